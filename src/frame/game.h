@@ -1,0 +1,47 @@
+// Everything that changes while the game runs, in one plain value: a snapshot is a copy, two
+// runs are equal when their bytes are. No pointers, no heap: handles and fixed arrays.
+#pragma once
+#include <type_traits>
+
+#include "fonts/fonts.h"
+#include "frame/random.h"
+#include "input/input.h"
+#include "sound/sound.h"
+#include "storage/storage.h"
+
+// Scene values of the main loop.
+enum Scene : int32_t {
+    kSceneLoadingPicture = 10,
+    kSceneLoading = 20,
+    kSceneTitle = 30,
+    kSceneIntro = 40,
+    kScenePlay = 50,
+    kSceneEditor = 60,
+    kSceneEnding = 90,
+    kSceneLoadFailed = -1,
+    kSceneWaitToEnd = -99,
+    kSceneQuit = 9999,
+};
+
+struct FrameState {
+    int32_t scene = 0;
+    int32_t loadingGraphic = 0;
+    int32_t failureGraphic[2] = {};
+    int32_t windowWidth = 0, windowHeight = 0;
+    int32_t loadingFrame = 0;      // 0..5 inside the six-frame loading pass
+    int32_t offscreen = 0;         // the 320 × 240 picture everything is drawn into
+    int32_t loadFailed = 0;        // -1 once any loader has failed
+    int32_t graphicsLoaded = 0;    // 1 after the first loading pass
+};
+
+struct Game {
+    FrameState frame;
+    Random random;
+    InputState input;
+    Settings settings;
+    SoundState sound;
+    Fonts fonts;
+    FrameRate frameRate;
+};
+
+static_assert(std::is_trivially_copyable_v<Game>);

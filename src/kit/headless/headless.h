@@ -1,0 +1,54 @@
+// The headless host: the same kit without a window, for tests and tools/run.
+//
+// The picture is drawn by SDL's software renderer into a surface; input is whatever the caller
+// holds; the clock is virtual (it moves only by Sleep and AdvanceClock), so a run is the same on
+// every machine; sound is mixed only when the caller asks for it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit::headless {
+
+// Where game_files/ (or game_files.dat) is looked for; default: beside the program.
+void SetRoot(const std::string& folder);
+// Where save_files/ and edit_files/ are kept; default: beside the program.
+void SetUserRoot(const std::string& folder);
+// Whether a display exists for the start-up question, its widest mode, and the answer given.
+void SetDisplay(bool present, int largestWidth, bool answerYes);
+// Times the start-up question was asked since the last SetDisplay.
+int QuestionsAsked();
+
+// Input held from now on: pad bits as a game controller gives them, and keys by SDL scancode.
+void HoldPad(uint32_t bits);
+void HoldKey(int sdlScancode, bool down);
+void ReleaseAll();
+void PressCloseButton();
+void RequestQuit();
+// Makes the next Start fail, as a machine without a usable display would.
+void FailNextStart();
+
+// Every PlaySound since the last call, in order.
+struct PlayedSound {
+    int handle;
+    bool looped;
+};
+std::vector<PlayedSound> TakePlayedSounds();
+
+int32_t Clock();
+void AdvanceClock(int milliseconds);
+int SleptMilliseconds();    // sum of all Sleep calls since Start
+int FramesPresented();
+int KeyWaits();             // WaitForKey calls since Start
+int WindowWidth();
+int WindowHeight();
+bool FullScreen();
+
+// Writes a drawable picture (e.g. the game's off-screen picture) as a PNG. False on failure.
+bool SavePicture(int handle, const std::string& path);
+// Reads a drawable picture's pixels as 0xAARRGGBB, row by row; false on failure.
+bool ReadPicture(int handle, uint32_t* out, int w, int h);
+// Mixes the next `frames` stereo frames of sound into out.
+void MixAudio(int16_t* out, int frames);
+
+}  // namespace kit::headless

@@ -1,0 +1,208 @@
+#include "kit/headless/headless.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "kit/state.h"
+
+namespace kit {
+
+using detail::State;
+
+namespace {
+
+struct Headless {
+    SDL_Surface* screen = nullptr;
+    bool displayPresent = false;
+    int largestWidth = 0;
+    bool answerYes = false;
+    int questions = 0;
+    int32_t clock = 0;
+    int slept = 0;
+    int presented = 0;
+    int keyWaits = 0;
+    bool quit = false;
+    bool failNextStart = false;
+    int width = 0, height = 0;
+    bool fullScreen = false;
+    std::vector<headless::PlayedSound> played;
+};
+
+Headless& H() {
+    static Headless h;
+    if (h.played.capacity() == 0) h.played.reserve(4096);   // kept without allocating later
+    return h;
+}
+
+}  // namespace
+
+namespace detail {
+void LockAudio() {}
+void UnlockAudio() {}
+void NotePlayed(int handle, bool looped) {
+    auto& played = H().played;
+    if (played.size() < played.capacity()) played.push_back({handle, looped});
+}
+}  // namespace detail
+
+namespace headless {
+
+void SetRoot(const std::string& folder) {
+    detail::CloseFiles();
+    State().root = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+void SetUserRoot(const std::string& folder) {
+    detail::CloseFiles();
+    State().userRoot = folder;
+}
+void SetDisplay(bool present, int largestWidth, bool answerYes) {
+    H().displayPresent = present;
+    H().largestWidth = largestWidth;
+    H().answerYes = answerYes;
+    H().questions = 0;
+}
+int QuestionsAsked() { return H().questions; }
+void HoldPad(uint32_t bits) { State().controllerBits = bits; }
+void HoldKey(int sdlScancode, bool down) {
+    if (sdlScancode > 0 && sdlScancode < SDL_NUM_SCANCODES) State().keys[sdlScancode] = down;
+}
+void ReleaseAll() {
+    State().keys.fill(false);
+    State().controllerBits = 0;
+}
+void PressCloseButton() { State().closeRequested = true; }
+void RequestQuit() { H().quit = true; }
+void FailNextStart() { H().failNextStart = true; }
+int32_t Clock() { return H().clock; }
+std::vector<PlayedSound> TakePlayedSounds() {
+    std::vector<PlayedSound> list(H().played);
+    H().played.clear();
+    return list;
+}
+void AdvanceClock(int milliseconds) { H().clock += milliseconds; }
+int SleptMilliseconds() { return H().slept; }
+int FramesPresented() { return H().presented; }
+int KeyWaits() { return H().keyWaits; }
+int WindowWidth() { return H().width; }
+int WindowHeight() { return H().height; }
+bool FullScreen() { return H().fullScreen; }
+
+bool ReadPicture(int handle, uint32_t* out, int w, int h) {
+    auto& s = State();
+    int pw = 0, ph = 0;
+    if (!s.renderer || !ImageSize(handle, &pw, &ph) || pw != w || ph != h) return false;
+    const int previous = s.target;
+    SetDrawTarget(handle);
+    const SDL_Rect all{0, 0, w, h};
+    const bool ok = SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_ARGB8888, out, w * 4) == 0;
+    SetDrawTarget(previous);
+    return ok;
+}
+
+bool SavePicture(int handle, const std::string& path) {
+    int w = 0, h = 0;
+    if (!ImageSize(handle, &w, &h)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    bool ok = ReadPicture(handle, static_cast<uint32_t*>(surface->pixels), w, h) && surface->pitch == w * 4;
+    if (ok) {
+        // The picture has no alpha of its own: show it opaque.
+        auto* p = static_cast<uint32_t*>(surface->pixels);
+        for (int i = 0; i < w * h; ++i) p[i] |= 0xFF000000u;
+        ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void MixAudio(int16_t* out, int frames) {
+    auto& s = State();
+    if (s.mixer) {
+        s.mixer->Mix(out, frames);
+    } else {
+        for (int i = 0; i < frames * Mixer::kChannels; ++i) out[i] = 0;
+    }
+}
+
+}  // namespace headless
+
+int LargestDisplayWidth() { return H().displayPresent ? H().largestWidth : 0; }
+
+bool AskYesNo(const char*, const char*) {
+    ++H().questions;
+    return H().displayPresent && H().answerYes;
+}
+
+int Start(const WindowSetup& setup) {
+    auto& s = State();
+    auto& h = H();
+    h.clock = 0;
+    h.slept = 0;
+    h.presented = 0;
+    h.keyWaits = 0;
+    h.quit = false;
+    h.played.clear();
+    if (h.failNextStart) {
+        h.failNextStart = false;
+        return -1;
+    }
+    h.width = setup.width;
+    h.height = setup.height;
+    h.fullScreen = setup.fullScreen;
+    h.screen = SDL_CreateRGBSurfaceWithFormat(0, setup.width, setup.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!h.screen) return -1;
+    s.renderer = SDL_CreateSoftwareRenderer(h.screen);
+    if (!s.renderer) {
+        SDL_FreeSurface(h.screen);
+        h.screen = nullptr;
+        return -1;
+    }
+    s.mixer = std::make_unique<Mixer>();
+    return 0;
+}
+
+void End() {
+    // Keep the input the caller holds and the folders it chose; drop everything else.
+    auto& s = State();
+    const auto keys = s.keys;
+    const uint32_t pad = s.controllerBits;
+    const std::string root = s.root, userRoot = s.userRoot;
+    detail::ResetState();
+    s.keys = keys;
+    s.controllerBits = pad;
+    s.root = root;
+    s.userRoot = userRoot;
+    if (H().screen) SDL_FreeSurface(H().screen);
+    H().screen = nullptr;
+}
+
+int ProcessMessages() { return H().quit ? 1 : 0; }
+
+bool TakeCloseRequest() {
+    auto& s = State();
+    const bool pressed = s.closeRequested;
+    s.closeRequested = false;
+    return pressed;
+}
+
+int Present() {
+    if (!State().renderer) return -1;
+    SDL_RenderPresent(State().renderer);
+    ++H().presented;
+    return 0;
+}
+
+void WaitForKey() { ++H().keyWaits; }
+
+int32_t Milliseconds() { return H().clock; }
+
+void Sleep(int milliseconds) {
+    if (milliseconds > 0) {
+        H().clock += milliseconds;
+        H().slept += milliseconds;
+    }
+}
+
+}  // namespace kit

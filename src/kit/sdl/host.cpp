@@ -1,0 +1,243 @@
+// The window host: a real window and renderer, an SDL audio device fed by the mixer, the
+// keyboard and the first game controller (hot-plugged too).
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "kit/state.h"
+
+namespace kit {
+
+using detail::State;
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_AudioDeviceID audioDevice = 0;
+SDL_GameController* controller = nullptr;
+bool quitRequested = false;
+
+bool InitVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void MixCallback(void*, Uint8* stream, int length) {
+    auto& s = State();
+    if (s.mixer) {
+        s.mixer->Mix(reinterpret_cast<int16_t*>(stream), length / (Mixer::kChannels * 2));
+    } else {
+        SDL_memset(stream, 0, length);
+    }
+}
+
+void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log("no sound: %s", SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = Mixer::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = 1024;
+    want.callback = MixCallback;
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice == 0) {
+        Log("no sound: %s", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(audioDevice, 0);
+}
+
+void OpenFirstController() {
+    if (controller) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i) && (controller = SDL_GameControllerOpen(i))) {
+            Log("game controller: %s", SDL_GameControllerName(controller));
+            return;
+        }
+    }
+}
+
+uint32_t ControllerBits() {
+    if (!controller) return 0;
+    const auto button = [](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller, b) != 0; };
+    const int x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+    constexpr int kDeadZone = 16000;
+    uint32_t bits = 0;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kDeadZone) bits |= 0x1;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kDeadZone) bits |= 0x2;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kDeadZone) bits |= 0x4;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kDeadZone) bits |= 0x8;
+    static constexpr SDL_GameControllerButton kButtons[8] = {
+        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START};
+    for (int b = 0; b < 8; ++b)
+        if (button(kButtons[b])) bits |= 0x10u << b;
+    return bits;
+}
+
+void SetIcon() {
+    const char* path = "game_files/graph/icon.png";
+    const long size = ReadGameFile(path, nullptr, 0);
+    if (size <= 0) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    ReadGameFile(path, bytes.data(), bytes.size());
+    if (SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(size)), 1)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+void ReadDevices() {
+    auto& s = State();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) s.keys[i] = i < count && keys[i];
+    s.controllerBits = ControllerBits();
+}
+
+}  // namespace
+
+namespace detail {
+void LockAudio() {
+    if (audioDevice) SDL_LockAudioDevice(audioDevice);
+}
+void UnlockAudio() {
+    if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
+}
+void NotePlayed(int, bool) {}
+}  // namespace detail
+
+int LargestDisplayWidth() {
+    if (!InitVideo()) return 0;
+    int widest = 0;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d)
+        for (int m = 0; m < SDL_GetNumDisplayModes(d); ++m) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(d, m, &mode) == 0 && mode.w > widest) widest = mode.w;
+        }
+    return widest;
+}
+
+bool AskYesNo(const char* caption, const char* text) {
+    if (!InitVideo()) return false;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        Log("cannot ask \"%s\": %s; starting in a window", text, SDL_GetError());
+        return false;
+    }
+    return answer == 1;
+}
+
+int Start(const WindowSetup& setup) {
+    auto& s = State();
+    if (!InitVideo() || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Log("cannot start: %s", SDL_GetError());
+        return -1;
+    }
+    const Uint32 flags = setup.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window = SDL_CreateWindow(setup.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, setup.width, setup.height,
+                              flags);
+    if (!window) {
+        Log("cannot open the window: %s", SDL_GetError());
+        return -1;
+    }
+    SetIcon();
+    s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        Log("cannot make a renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return -1;
+    }
+    // In full screen the picture keeps its aspect inside the desktop; the filter of that last
+    // stretch is the one chosen from the display modes.
+    SDL_RenderSetLogicalSize(s.renderer, setup.width, setup.height);
+    s.linearBackBuffer = setup.fullScreen && !setup.fullScreenNearest;
+    s.mixer = std::make_unique<Mixer>();
+    OpenAudio();
+    OpenFirstController();
+    ReadDevices();
+    return 0;
+}
+
+void End() {
+    if (audioDevice) SDL_CloseAudioDevice(audioDevice);
+    audioDevice = 0;
+    if (controller) SDL_GameControllerClose(controller);
+    controller = nullptr;
+    detail::ResetState();
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+}
+
+int ProcessMessages() {
+    auto& s = State();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quitRequested = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closeRequested = true;
+                break;
+            case SDL_CONTROLLERDEVICEADDED: OpenFirstController(); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (controller &&
+                    e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))) {
+                    SDL_GameControllerClose(controller);
+                    controller = nullptr;
+                    OpenFirstController();
+                }
+                break;
+            default: break;
+        }
+    }
+    ReadDevices();
+    return quitRequested ? 1 : 0;
+}
+
+bool TakeCloseRequest() {
+    auto& s = State();
+    const bool pressed = s.closeRequested;
+    s.closeRequested = false;
+    return pressed;
+}
+
+int Present() {
+    auto& s = State();
+    if (!s.renderer) return -1;
+    SDL_RenderPresent(s.renderer);
+    return 0;
+}
+
+void WaitForKey() {
+    const auto anyHeld = [] {
+        auto& s = State();
+        for (bool k : s.keys)
+            if (k) return true;
+        return s.controllerBits != 0;
+    };
+    while (ProcessMessages() == 0 && !State().closeRequested && anyHeld()) SDL_Delay(10);
+    while (ProcessMessages() == 0 && !State().closeRequested && !anyHeld()) SDL_Delay(10);
+}
+
+int32_t Milliseconds() { return static_cast<int32_t>(SDL_GetTicks()); }
+
+void Sleep(int milliseconds) {
+    if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+}  // namespace kit

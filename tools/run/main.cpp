@@ -1,0 +1,75 @@
+// run: the whole game on the headless host.
+//   run [--frames N] [--replay FILE] [--png FRAME[,FRAME...]] [--png-every K] [--out DIR]
+//       [--root DIR] [--user DIR]
+// Plays the replay (nothing held past its end) for N frames or until the program ends, writes
+// the chosen frames' pictures as DIR/frame_NNNNN.png, and prints how the run ended.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "driver.h"
+#include "kit/headless/headless.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: run [--frames N] [--replay FILE] [--png F1,F2,...] [--png-every K] [--out DIR]\n"
+                 "           [--root DIR] [--user DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 600, every = 0;
+    std::set<int> shots;
+    std::string replayPath, out = ".";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!v) return Usage();
+        if (a == "--frames") frames = std::atoi(v);
+        else if (a == "--replay") replayPath = v;
+        else if (a == "--png-every") every = std::atoi(v);
+        else if (a == "--out") out = v;
+        else if (a == "--root") kit::headless::SetRoot(v);
+        else if (a == "--user") kit::headless::SetUserRoot(v);
+        else if (a == "--png") {
+            std::istringstream list(v);
+            std::string n;
+            while (std::getline(list, n, ',')) shots.insert(std::atoi(n.c_str()));
+        } else return Usage();
+        ++i;
+    }
+    Replay replay;
+    if (!replayPath.empty()) {
+        std::ifstream in(replayPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!in || !ParseReplay(text.str(), replay, error)) {
+            std::fprintf(stderr, "run: %s: %s\n", replayPath.c_str(), in ? error.c_str() : "cannot read");
+            return 2;
+        }
+    }
+    static Game game;
+    const RunResult r = RunReplay(game, replay, frames, [&](int frame, const Game& g) {
+        if (shots.count(frame) || (every > 0 && frame % every == 0)) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame_%05d.png", frame);
+            if (!kit::headless::SavePicture(g.frame.offscreen, out + name))
+                std::fprintf(stderr, "run: cannot write %s%s\n", out.c_str(), name);
+        }
+    });
+    if (!r.started) {
+        std::printf("the game did not start\n");
+        return 1;
+    }
+    if (r.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
+    std::printf("%s after %d frames, scene %d\n", OutcomeName(r.outcome), r.frames, r.scene);
+    return 0;
+}
