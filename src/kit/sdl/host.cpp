@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <array>
 #include <vector>
 
 #include "kit/state.h"
@@ -94,11 +95,16 @@ void SetIcon() {
     }
 }
 
+// A key pressed and released between two frames still counts as down for one frame, so a quick
+// tap is never lost.
+std::array<bool, SDL_NUM_SCANCODES> tapped{};
+
 void ReadDevices() {
     auto& s = State();
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) s.keys[i] = i < count && keys[i];
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) s.keys[i] = (i < count && keys[i]) || tapped[i];
+    tapped.fill(false);
     s.controllerBits = ControllerBits();
 }
 
@@ -190,6 +196,9 @@ int ProcessMessages() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: quitRequested = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode < SDL_NUM_SCANCODES) tapped[e.key.keysym.scancode] = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closeRequested = true;
                 break;
