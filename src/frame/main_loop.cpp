@@ -61,6 +61,12 @@ void DrawScene(const Game& g) {
 
 }  // namespace
 
+// The loaders in their fixed order. Each resets its subsystem on every pass and loads its files
+// on the first pass only; a failure is remembered and the others still run. The full order:
+// input, fonts, frame rate; the floor-over flag and intro counter; player, shot, enemy, play,
+// effect and pause graphics; sounds; title; floor list; configuration screen (its volumes apply
+// to the sounds just loaded); retry graphics; the draw area (first pass); ending; user floor list;
+// editor; name entry.
 void RunLoaders(Game& g) {
     FrameState& f = g.frame;
     const auto run = [&](int result) {
