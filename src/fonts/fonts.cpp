@@ -11,7 +11,7 @@ constexpr int kLabelX = 270, kTensX = 302, kOnesX = 310, kFigureY = 230;
 }  // namespace
 
 int LoadFonts(Game& g) {
-    // The menu cursor's two slots are reset here too, once the menus exist.
+    ResetMenuCursors(g);
     if (g.frame.graphicsLoaded) return 0;
     Fonts& f = g.fonts;
     if (kit::LoadCells("game_files/graph/menu/font_num_001.png", kNumberCells, 11, 1, 8, 8, f.numberBright) != 0 ||

@@ -3,9 +3,18 @@
 #pragma once
 #include <type_traits>
 
+#include "editor/user_floor_file.h"
+#include "effects/effects.h"
+#include "effects/shots.h"
+#include "enemies/enemies.h"
+#include "floors/cells.h"
 #include "fonts/fonts.h"
 #include "frame/random.h"
 #include "input/input.h"
+#include "menus/menu_cursor.h"
+#include "play/flow.h"
+#include "play/play_draw.h"
+#include "play/player.h"
 #include "sound/sound.h"
 #include "storage/storage.h"
 
@@ -42,6 +51,17 @@ struct Game {
     SoundState sound;
     Fonts fonts;
     FrameRate frameRate;
+    MenuCursorSlot cursors[2];
+    FloorState floor;
+    ChipGraphics chips;
+    Player player;
+    CaughtPlayer caughtPlayer;
+    ShotPool shots;
+    EnemyPool enemies;
+    EffectPool effects;
+    FlowState flow;
+    PlayGraphics play;
+    UserFloorRecord userFloor;   // the one user floor record in memory
 };
 
 static_assert(std::is_trivially_copyable_v<Game>);

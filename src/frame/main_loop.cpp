@@ -1,6 +1,11 @@
 #include "frame/main_loop.h"
 
 #include "fonts/fonts.h"
+#include "effects/effects.h"
+#include "effects/shots.h"
+#include "enemies/enemies.h"
+#include "play/flow.h"
+#include "play/play_draw.h"
 #include "input/input.h"
 #include "kit/kit.h"
 #include "sound/sound.h"
@@ -35,9 +40,11 @@ void UpdateScene(Game& g) {
             ReadInput(g);
             break;
         case kSceneIntro:
+            UpdateIntro(g);
             break;
         case kScenePlay:
             ReadInput(g);
+            UpdatePlay(g);
             break;
         default:
             kit::Draw(8, 8, f.failureGraphic[0]);
@@ -50,7 +57,11 @@ void UpdateScene(Game& g) {
 void DrawScene(const Game& g) {
     switch (g.frame.scene) {
         case kSceneIntro:
+            DrawIntro(g);
+            break;
         case kScenePlay:
+            DrawPlay(g);
+            break;
         case kSceneEnding:
             DrawFrameRate(g);
             break;
@@ -75,7 +86,16 @@ void RunLoaders(Game& g) {
     run(PrepareInput(g));
     run(LoadFonts(g));
     run(LoadFrameRate(g));
+    g.flow.floorOver = 0;
+    g.flow.introCounter = 0;
+    run(LoadPlayerGraphics(g));
+    run(LoadShotGraphics(g));
+    run(LoadEnemyGraphics(g));
+    run(LoadPlayGraphics(g));
+    run(LoadEffectGraphics(g));
+    run(LoadPauseGraphics(g));
     run(LoadSounds(g));
+    run(LoadRetryGraphics(g));
     if (f.graphicsLoaded == 0) kit::SetDrawArea(0, 0, kPictureWidth, kPictureHeight);
     f.graphicsLoaded = 1;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "floors/floor_start.h"
 #include "kit/headless/headless.h"
 
 void HoldReplayStep(const ReplayStep& step) {
@@ -11,7 +12,7 @@ void HoldReplayStep(const ReplayStep& step) {
 }
 
 RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
-                    const std::function<void(int, const Game&)>& afterFrame) {
+                    const std::function<void(int, const Game&)>& afterFrame, const RunStart& start) {
     RunResult r;
     g = Game{};
     HoldReplayStep(replay.At(0));
@@ -21,6 +22,15 @@ RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
     }
     r.started = true;
     r.outcome = FirstMessages(g);
+    if (start.floor >= 0 || start.map) {
+        HoldReplayStep(ReplayStep{});
+        for (int i = 0; i < 100 && r.outcome == FrameOutcome::kContinue && g.frame.scene != kSceneTitle; ++i)
+            r.outcome = RunFrame(g);
+        if (g.frame.scene == kSceneTitle) {
+            if (start.map) StartFloorWithMap(g, start.map);
+            else StartFloor(g, start.floor, 0);
+        }
+    }
     while (r.outcome == FrameOutcome::kContinue && r.frames < maxFrames) {
         HoldReplayStep(replay.At(r.frames));
         r.outcome = RunFrame(g);
@@ -33,6 +43,11 @@ RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
 }
 
 void FinishRun(Game& g, FrameOutcome how) { FinishProgram(g, how); }
+
+const char* FloorOutcome(const Game& g) {
+    if (!g.flow.floorOver) return "playing";
+    return g.player.state == kOutCleared ? "cleared" : "caught";
+}
 
 const char* OutcomeName(FrameOutcome outcome) {
     switch (outcome) {

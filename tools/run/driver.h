@@ -2,6 +2,7 @@
 // Used by tools/run and by the tests.
 #pragma once
 #include <functional>
+#include <cstdint>
 #include <string>
 
 #include "frame/main_loop.h"
@@ -14,6 +15,16 @@ struct RunResult {
     int scene = 0;                // scene after the last frame
 };
 
+// Where a run starts: from the program's start, or (once the loading pass has reached the title)
+// at a built-in floor or at a floor given as a map.
+struct RunStart {
+    int floor = -1;                  // built-in floor 0..100
+    const uint8_t* map = nullptr;    // 315 codes, row by row
+};
+
+// How the floor being played stands: "cleared", "caught", or "playing".
+const char* FloorOutcome(const Game& g);
+
 // Holds a replay step's input on the headless host.
 void HoldReplayStep(const ReplayStep& step);
 
@@ -21,8 +32,10 @@ void HoldReplayStep(const ReplayStep& step);
 // input for each frame. afterFrame(frame index, game) runs after every frame that did not end
 // the program. When the program is still running at the end it is left running: call
 // FinishRun to end it (orderly) or leave it to the next StartRun.
+// With a floor start, the replay and the frame count begin at the floor's start.
 RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
-                    const std::function<void(int, const Game&)>& afterFrame = nullptr);
+                    const std::function<void(int, const Game&)>& afterFrame = nullptr,
+                    const RunStart& start = RunStart{});
 void FinishRun(Game& g, FrameOutcome how = FrameOutcome::kEndOrderly);
 
 const char* OutcomeName(FrameOutcome outcome);

@@ -1,8 +1,10 @@
 // run: the whole game on the headless host.
-//   run [--frames N] [--replay FILE] [--png FRAME[,FRAME...]] [--png-every K] [--out DIR]
-//       [--root DIR] [--user DIR]
-// Plays the replay (nothing held past its end) for N frames or until the program ends, writes
-// the chosen frames' pictures as DIR/frame_NNNNN.png, and prints how the run ended.
+//   run [--floor N | --user-map FILE] [--frames N] [--replay FILE] [--png FRAME[,FRAME...]]
+//       [--png-every K] [--out DIR] [--root DIR] [--user DIR]
+// Plays the replay (nothing held past its end) for N frames or until the program ends, from the
+// program's start or from the start of a built-in floor or a text-map floor, writes the chosen
+// frames' pictures as DIR/frame_NNNNN.png, and prints how the run and the floor ended.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,14 +13,15 @@
 #include <string>
 
 #include "driver.h"
+#include "floors/legend.h"
 #include "kit/headless/headless.h"
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: run [--frames N] [--replay FILE] [--png F1,F2,...] [--png-every K] [--out DIR]\n"
-                 "           [--root DIR] [--user DIR]\n");
+                 "usage: run [--floor N | --user-map FILE] [--frames N] [--replay FILE] [--png F1,F2,...]\n"
+                 "           [--png-every K] [--out DIR] [--root DIR] [--user DIR]\n");
     return 2;
 }
 
@@ -27,13 +30,16 @@ int Usage() {
 int main(int argc, char** argv) {
     int frames = 600, every = 0;
     std::set<int> shots;
-    std::string replayPath, out = ".";
+    std::string replayPath, mapPath, out = ".";
+    RunStart start;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) return Usage();
         if (a == "--frames") frames = std::atoi(v);
         else if (a == "--replay") replayPath = v;
+        else if (a == "--floor") start.floor = std::atoi(v);
+        else if (a == "--user-map") mapPath = v;
         else if (a == "--png-every") every = std::atoi(v);
         else if (a == "--out") out = v;
         else if (a == "--root") kit::headless::SetRoot(v);
@@ -56,6 +62,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::array<uint8_t, 315> map{};
+    if (!mapPath.empty()) {
+        std::ifstream in(mapPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!in || !ParseTextMap(text.str(), map, error)) {
+            std::fprintf(stderr, "run: %s: %s\n", mapPath.c_str(), in ? error.c_str() : "cannot read");
+            return 2;
+        }
+        start.map = map.data();
+    }
     static Game game;
     const RunResult r = RunReplay(game, replay, frames, [&](int frame, const Game& g) {
         if (shots.count(frame) || (every > 0 && frame % every == 0)) {
@@ -64,12 +82,13 @@ int main(int argc, char** argv) {
             if (!kit::headless::SavePicture(g.frame.offscreen, out + name))
                 std::fprintf(stderr, "run: cannot write %s%s\n", out.c_str(), name);
         }
-    });
+    }, start);
     if (!r.started) {
         std::printf("the game did not start\n");
         return 1;
     }
     if (r.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
-    std::printf("%s after %d frames, scene %d\n", OutcomeName(r.outcome), r.frames, r.scene);
+    std::printf("%s after %d frames, scene %d, floor %s\n", OutcomeName(r.outcome), r.frames, r.scene,
+                FloorOutcome(game));
     return 0;
 }
