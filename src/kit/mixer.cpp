@@ -540,14 +540,15 @@ void Mixer::Mix(int16_t* out, int frames) {
     }
 }
 
-// The volume curve: step 255 is full level and every step below it is 48/254 dB quieter, so
-//   gain(v) = 10^(-48 dB * (255 - v) / 254 / 20)   for v in 1..255,
-// which runs from 0 dB at 255 down to -48 dB at 1 (half volume, 128, is -24 dB); step 0 is silence.
+// The volume curve: loudness follows the square of the step, 40·log10(v / 255) dB, so
+//   gain(v) = (v / 255)^2   for v in 1..255,
+// which is 0 dB at 255, -12 dB at half volume (128, the default level 8) and -96 dB at 1;
+// step 0 is silence.
 float Mixer::Gain(int volume) {
     if (volume <= 0) return 0.0f;
     if (volume >= 255) return 1.0f;
-    const double db = -48.0 * (255 - volume) / 254.0;
-    return float(std::pow(10.0, db / 20.0));
+    const double level = volume / 255.0;
+    return float(level * level);
 }
 
 }  // namespace kit
