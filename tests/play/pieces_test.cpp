@@ -177,10 +177,9 @@ TEST_F(PiecesTest, ShotsPassTheirOwnGateAndStopAtOthersWithoutStrikingSprings) {
     for (int col : {4, 6, 8}) FireShot(game, kUp, 16 * col, 16 * 12 + 8);
     for (int i = 0; i < 6; ++i) {
         UpdateShots(game);
-        for (int col : {4, 6, 8}) {
-            if (Cell(col, 11).struck) EXPECT_EQ(col, 6);
-        }
+        for (int col : {4, 8}) EXPECT_EQ(Cell(col, 11).struck, 0) << col;
     }
+    EXPECT_EQ(Cell(6, 11).struck, 1);
     EXPECT_EQ(game.shots.list.tail, 1);   // only the shot through the up-gate still flies
 }
 
