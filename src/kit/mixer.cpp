@@ -165,12 +165,12 @@ bool DecodeWave(const std::vector<uint8_t>& b, std::vector<int16_t>& out, int& r
     if (!WaveChunksFit(b)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(b.data(), int(b.size()));
     if (!rw) return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return false;
-    rate = spec.freq;
-    const bool ok = ConvertToMixFormat(spec.format, spec.channels, spec.freq, samples, length, out);
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &samples, &length)) return false;
+    rate = wav.freq;
+    const bool ok = ConvertToMixFormat(wav.format, wav.channels, wav.freq, samples, length, out);
     SDL_FreeWAV(samples);
     return ok;
 }

@@ -81,17 +81,17 @@ TEST_P(EffectFile, IsAShortCleanWaveTheMixerLoads) {
     const std::vector<uint8_t> bytes = ReadBytes(EffectPath(GetParam()));
     ASSERT_FALSE(bytes.empty()) << EffectPath(GetParam());
 
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &data, &length),
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wav, &data, &length),
               nullptr)
         << SDL_GetError();
     const std::vector<int16_t> pcm(reinterpret_cast<int16_t*>(data), reinterpret_cast<int16_t*>(data) + length / 2);
     SDL_FreeWAV(data);
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
+    EXPECT_EQ(wav.freq, 44100);
+    EXPECT_EQ(wav.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav.channels, 1);
     ASSERT_GT(pcm.size(), 441u);
     EXPECT_LE(pcm.size(), 44100u * 3 / 2);  // at most 1.5 s
 
