@@ -1,9 +1,10 @@
 // run: the whole game on the headless host.
 //   run [--floor N | --user-map FILE] [--frames N] [--replay FILE] [--png FRAME[,FRAME...]]
-//       [--png-every K] [--out DIR] [--root DIR] [--user DIR]
+//       [--png-every K] [--out DIR] [--root DIR] [--user DIR] [--trace K]
 // Plays the replay (nothing held past its end) for N frames or until the program ends, from the
 // program's start or from the start of a built-in floor or a text-map floor, writes the chosen
-// frames' pictures as DIR/frame_NNNNN.png, and prints how the run and the floor ended.
+// frames' pictures as DIR/frame_NNNNN.png, and prints how the run and the floor ended;
+// --trace K prints the player's position and state every K frames.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +22,14 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: run [--floor N | --user-map FILE] [--frames N] [--replay FILE] [--png F1,F2,...]\n"
-                 "           [--png-every K] [--out DIR] [--root DIR] [--user DIR]\n");
+                 "           [--png-every K] [--out DIR] [--root DIR] [--user DIR] [--trace K]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 600, every = 0;
+    int frames = 600, every = 0, trace = 0;
     std::set<int> shots;
     std::string replayPath, mapPath, out = ".";
     RunStart start;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         else if (a == "--floor") start.floor = std::atoi(v);
         else if (a == "--user-map") mapPath = v;
         else if (a == "--png-every") every = std::atoi(v);
+        else if (a == "--trace") trace = std::atoi(v);
         else if (a == "--out") out = v;
         else if (a == "--root") kit::headless::SetRoot(v);
         else if (a == "--user") kit::headless::SetUserRoot(v);
@@ -76,6 +78,9 @@ int main(int argc, char** argv) {
     }
     static Game game;
     const RunResult r = RunReplay(game, replay, frames, [&](int frame, const Game& g) {
+        if (trace > 0 && frame % trace == 0)
+            std::printf("%6d  x %4d y %4d  state %3d  items %d/%d  scene %d\n", frame, g.player.x, g.player.y,
+                        g.player.state, g.floor.itemsTaken, g.floor.itemTotal, g.frame.scene);
         if (shots.count(frame) || (every > 0 && frame % every == 0)) {
             char name[64];
             std::snprintf(name, sizeof name, "/frame_%05d.png", frame);
