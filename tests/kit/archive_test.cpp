@@ -78,7 +78,7 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
                  {"empty", {}}};
     for (const auto& c : cases) {
         std::FILE* f = std::tmpfile();
-        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        if (!c.bytes.empty()) std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
         kit::Archive archive;
         std::string why;
         EXPECT_FALSE(kit::OpenArchive(f, HOROTAMU_ARCHIVE_KEY, archive, why)) << c.what;
