@@ -96,7 +96,10 @@ void RunLoaders(Game& g) {
     run(LoadPauseGraphics(g));
     run(LoadSounds(g));
     run(LoadRetryGraphics(g));
-    if (f.graphicsLoaded == 0) kit::SetDrawArea(0, 0, kPictureWidth, kPictureHeight);
+    if (f.graphicsLoaded == 0) {
+        kit::SetDrawArea(0, 0, kPictureWidth, kPictureHeight);
+        kit::PreparePictures();
+    }
     f.graphicsLoaded = 1;
 }
 

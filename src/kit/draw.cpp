@@ -2,6 +2,7 @@
 // the headless picture.
 #include <SDL_image.h>
 
+#include <utility>
 #include <vector>
 
 #include "kit/state.h"
@@ -22,52 +23,99 @@ const Image* Find(int handle) {
 
 SDL_Texture* TextureOf(const Image& image) { return State().textures[image.texture]; }
 
+// A texture with the pixels of an ARGB8888 surface. Streaming rather than static: the software
+// renderer keeps static textures run-length encoded and encodes them again, allocating, whenever
+// their opacity changes, which a frame must never do.
+SDL_Texture* TextureOf(SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTexture(State().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       surface->w, surface->h);
+    if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
 int AddTexture(SDL_Texture* texture) {
     auto& s = State();
     s.textures.push_back(texture);
     return static_cast<int>(s.textures.size()) - 1;
 }
 
-int AddImage(int texture, SDL_Rect source) {
+int AddImage(int texture, SDL_Rect source, int mirrored = -1, int textureWidth = 0) {
     auto& s = State();
-    s.images.push_back({texture, source});
+    const SDL_Rect flipped{textureWidth - source.x - source.w, source.y, source.w, source.h};
+    s.images.push_back({texture, mirrored, source, flipped});
     return static_cast<int>(s.images.size()) - 1;
 }
 
-// Decodes a PNG from the game files into a texture; nullptr (and a log line) on failure.
-SDL_Texture* LoadTexture(const char* path, int* w, int* h) {
+// A loaded picture and its left-right mirror image, both made once so that no draw has to
+// flip (or allocate) anything.
+struct LoadedTexture {
+    int texture = -1, mirrored = -1;
+    int width = 0, height = 0;
+};
+
+SDL_Surface* MirrorOf(SDL_Surface* surface) {
+    SDL_Surface* flipped = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!flipped) return nullptr;
+    for (int y = 0; y < flipped->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(flipped->pixels) + y * flipped->pitch);
+        for (int x = 0; x < flipped->w / 2; ++x) std::swap(row[x], row[flipped->w - 1 - x]);
+    }
+    return flipped;
+}
+
+// Decodes a PNG from the game files into a texture and its mirror image; texture -1 (and a log
+// line) on failure.
+LoadedTexture LoadTexture(const char* path) {
     auto& s = State();
-    if (!s.renderer) return nullptr;
+    LoadedTexture out;
+    if (!s.renderer) return out;
     const long size = ReadGameFile(path, nullptr, 0);
     if (size <= 0) {
         Log("cannot read %s", path);
-        return nullptr;
+        return out;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (ReadGameFile(path, bytes.data(), bytes.size()) != size) {
         Log("cannot read %s", path);
-        return nullptr;
+        return out;
     }
     SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
         Log("cannot decode %s: %s", path, IMG_GetError());
-        return nullptr;
+        return out;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(s.renderer, surface);
-    *w = surface->w;
-    *h = surface->h;
+    SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* flipped = MirrorOf(surface);
+    SDL_Texture* texture = plain ? TextureOf(plain) : nullptr;
+    SDL_Texture* mirrored = flipped ? TextureOf(flipped) : nullptr;
+    SDL_FreeSurface(plain);
+    out.width = surface->w;
+    out.height = surface->h;
     SDL_FreeSurface(surface);
-    if (!texture) Log("cannot make a texture of %s: %s", path, SDL_GetError());
-    return texture;
+    SDL_FreeSurface(flipped);
+    if (!texture || !mirrored) {
+        Log("cannot make a texture of %s: %s", path, SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        if (mirrored) SDL_DestroyTexture(mirrored);
+        return out;
+    }
+    out.texture = AddTexture(texture);
+    out.mirrored = AddTexture(mirrored);
+    return out;
 }
 
-void Copy(const Image& image, const SDL_FRect& dest, bool transparent, bool mirrored) {
+// Plain copies only: flipping or rotating in the renderer would make temporary pictures.
+void Copy(const Image& image, const SDL_Rect& dest, bool transparent, bool mirrored) {
     auto& s = State();
-    SDL_Texture* t = TextureOf(image);
+    const bool flip = mirrored && image.mirroredTexture >= 0;
+    SDL_Texture* t = s.textures[flip ? image.mirroredTexture : image.texture];
     SDL_SetTextureBlendMode(t, transparent || s.opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(t, static_cast<Uint8>(s.opacity));
-    SDL_RenderCopyExF(s.renderer, t, &image.source, &dest, 0.0, nullptr,
-                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopy(s.renderer, t, flip ? &image.mirroredSource : &image.source, &dest);
 }
 
 }  // namespace
@@ -112,25 +160,22 @@ void SetDrawArea(int x1, int y1, int x2, int y2) {
 }
 
 int LoadImage(const char* path) {
-    int w = 0, h = 0;
-    SDL_Texture* t = LoadTexture(path, &w, &h);
-    if (!t) return -1;
-    return AddImage(AddTexture(t), {0, 0, w, h});
+    const LoadedTexture t = LoadTexture(path);
+    if (t.texture < 0) return -1;
+    return AddImage(t.texture, {0, 0, t.width, t.height}, t.mirrored, t.width);
 }
 
 int LoadCells(const char* path, int count, int columns, int rows, int w, int h, int* out) {
     for (int i = 0; i < count; ++i) out[i] = -1;
     if (count <= 0 || columns <= 0 || rows <= 0 || w <= 0 || h <= 0 || count > columns * rows) return -1;
-    int width = 0, height = 0;
-    SDL_Texture* t = LoadTexture(path, &width, &height);
-    if (!t) return -1;
-    if (width < columns * w || height < rows * h) {
-        Log("%s is %d x %d, too small for %d x %d cells of %d x %d", path, width, height, columns, rows, w, h);
-        SDL_DestroyTexture(t);
-        return -1;
+    const LoadedTexture t = LoadTexture(path);
+    if (t.texture < 0) return -1;
+    if (t.width < columns * w || t.height < rows * h) {
+        Log("%s is %d x %d, too small for %d x %d cells of %d x %d", path, t.width, t.height, columns, rows, w, h);
+        return -1;   // its textures are freed with the rest when the kit ends
     }
-    const int texture = AddTexture(t);
-    for (int i = 0; i < count; ++i) out[i] = AddImage(texture, {(i % columns) * w, (i / columns) * h, w, h});
+    for (int i = 0; i < count; ++i)
+        out[i] = AddImage(t.texture, {(i % columns) * w, (i / columns) * h, w, h}, t.mirrored, t.width);
     return 0;
 }
 
@@ -143,27 +188,32 @@ bool ImageSize(int handle, int* w, int* h) {
 }
 
 void Draw(int x, int y, int handle) {
-    if (const Image* image = Find(handle)) {
-        const SDL_FRect dest{static_cast<float>(x), static_cast<float>(y), static_cast<float>(image->source.w),
-                             static_cast<float>(image->source.h)};
-        Copy(*image, dest, true, false);
-    }
+    if (const Image* image = Find(handle)) Copy(*image, {x, y, image->source.w, image->source.h}, true, false);
 }
 
 void DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) {
-    if (const Image* image = Find(handle)) {
-        const SDL_FRect dest{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
-                             static_cast<float>(y2 - y1)};
-        Copy(*image, dest, transparent, false);
-    }
+    if (const Image* image = Find(handle)) Copy(*image, {x1, y1, x2 - x1, y2 - y1}, transparent, false);
 }
 
 void DrawCentred(int x, int y, double scale, int handle, bool mirrored) {
     if (const Image* image = Find(handle)) {
-        const float w = static_cast<float>(image->source.w * scale), h = static_cast<float>(image->source.h * scale);
-        const SDL_FRect dest{static_cast<float>(x) - w / 2, static_cast<float>(y) - h / 2, w, h};
-        Copy(*image, dest, true, mirrored);
+        const int w = static_cast<int>(image->source.w * scale + 0.5), h = static_cast<int>(image->source.h * scale + 0.5);
+        Copy(*image, {x - w / 2, y - h / 2, w, h}, true, mirrored);
     }
+}
+
+void PreparePictures() {
+    auto& s = State();
+    if (!s.renderer) return;
+    for (SDL_Texture* t : s.textures) {
+        int w = 0, h = 0;
+        if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) continue;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_RenderCopy(s.renderer, t, &one, &one);
+    }
+    ClearTarget();
 }
 
 void SetOpacity(int opacity) { State().opacity = opacity < 0 ? 0 : opacity > 255 ? 255 : opacity; }

@@ -55,6 +55,10 @@ int LoadImage(const char* path);
 int LoadCells(const char* path, int count, int columns, int rows, int w, int h, int* out);
 bool ImageSize(int handle, int* w, int* h);
 
+// Draws every loaded picture once onto the current draw target and clears it again, so that
+// the renderer has prepared all it needs for that target and later frames allocate nothing.
+void PreparePictures();
+
 // Draws a picture with its top-left at (x, y), with transparency.
 void Draw(int x, int y, int handle);
 // Stretches a picture to the rectangle (x1, y1)-(x2, y2).

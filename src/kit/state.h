@@ -16,8 +16,10 @@
 namespace kit::detail {
 
 struct Image {
-    int texture = -1;   // index into KitState::textures
-    SDL_Rect source{};  // the cell of the texture this handle shows
+    int texture = -1;          // index into KitState::textures
+    int mirroredTexture = -1;  // the same picture flipped left to right (-1: none made)
+    SDL_Rect source{};         // the cell of the texture this handle shows
+    SDL_Rect mirroredSource{}; // that cell in the flipped texture
 };
 
 struct KitState {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <new>
 
@@ -62,5 +64,33 @@ TEST_F(AllocationTest, FramesAfterLoadingAllocateNothing) {
         }
     });
     EXPECT_EQ(during, 0);
+    FinishRun(game);
+}
+
+TEST_F(AllocationTest, PlayingAFloorAllocatesNothing) {
+    ASSERT_TRUE(installed);
+    // Floor 1 played through to its clear: walking, jumping, shooting, fires, ice, effects.
+    Replay replay;
+    std::string error;
+    std::ifstream in(std::string(FLOORS_DIR) + "/000.replay");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(ParseReplay(text.str(), replay, error)) << error;
+    RunStart start;
+    start.floor = 0;
+    // Counted from the floor's start until it is cleared: the clear itself writes save.dat.
+    long during = -1;
+    RunReplay(game, replay, replay.TotalFrames(), [&](int frame, const Game& g) {
+        if (frame == 0) {
+            allocations = 0;
+            counting = true;
+        }
+        if (counting && g.flow.floorOver) {
+            counting = false;
+            during = allocations;
+        }
+    }, start);
+    EXPECT_EQ(during, 0);
+    EXPECT_STREQ(FloorOutcome(game), "cleared");
     FinishRun(game);
 }
