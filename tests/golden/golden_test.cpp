@@ -1,0 +1,90 @@
+// Golden pictures: a few frames as the player sees them, compared pixel for pixel with the PNGs
+// beside this file. After a change that is meant to alter them, rewrite them with
+//   HOROTAMU_UPDATE_GOLDEN=1 build/test_golden
+// and look at every picture that changed before committing it.
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "floors/legend.h"
+#include "headless_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Golden {
+    const char* name;
+    const char* map;       // a map file beside this test, or nullptr for built-in floor 0
+    const char* replay;    // from the floor's start
+    int frame;             // the frame whose picture is compared
+};
+
+const Golden kGoldens[] = {
+    {"floor1_intro", nullptr, "", 80},
+    {"floor1_play", nullptr, "136 -\n12 R\n30 R+B2\n", 175},
+    {"retry_menu", nullptr, "136 -\n1 B4\n", 200},
+    {"pause", nullptr, "136 -\n20 R\n1 B3\n", 158},
+    {"enemies", "enemies_map.txt", "136 -\n1 R+B1\n20 -\n1 B1\n3 -\n1 B1\n3 -\n1 U+B1\n", 167},
+};
+
+class GoldenTest : public HeadlessTest, public ::testing::WithParamInterface<Golden> {};
+
+std::vector<uint32_t> LoadPng(const fs::path& path) {
+    std::vector<uint32_t> pixels;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return pixels;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (s && s->w == 320 && s->h == 240) {
+        for (int y = 0; y < 240; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            pixels.insert(pixels.end(), row, row + 320);
+        }
+    }
+    SDL_FreeSurface(s);
+    return pixels;
+}
+
+}  // namespace
+
+TEST_P(GoldenTest, MatchesItsPicture) {
+    const Golden& g = GetParam();
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(g.replay, replay, error)) << error;
+    std::array<uint8_t, 315> map{};
+    RunStart start;
+    start.floor = 0;
+    if (g.map) {
+        std::ifstream in(fs::path(GOLDEN_DIR) / g.map);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_TRUE(ParseTextMap(text.str(), map, error)) << error;
+        start.map = map.data();
+    }
+    std::vector<uint32_t> actual(320 * 240);
+    bool taken = false;
+    const RunResult r = RunReplay(game, replay, g.frame + 1, [&](int frame, const Game& state) {
+        if (frame == g.frame) taken = kit::headless::ReadPicture(state.frame.offscreen, actual.data(), 320, 240);
+    }, start);
+    ASSERT_TRUE(taken);
+    for (uint32_t& p : actual) p |= 0xFF000000u;
+    const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(g.name) + ".png");
+    if (std::getenv("HOROTAMU_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(kit::headless::SavePicture(game.frame.offscreen, golden.string()));
+    } else {
+        const std::vector<uint32_t> expected = LoadPng(golden);
+        ASSERT_EQ(expected.size(), actual.size()) << "cannot read " << golden;
+        int differing = 0;
+        for (size_t i = 0; i < actual.size(); ++i) differing += expected[i] != actual[i];
+        if (differing) kit::headless::SavePicture(game.frame.offscreen, std::string(g.name) + "_actual.png");
+        EXPECT_EQ(differing, 0) << "pixels differ from " << golden << "; the frame is in " << g.name << "_actual.png";
+    }
+    if (r.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GoldenTest, ::testing::ValuesIn(kGoldens),
+                         [](const auto& info) { return std::string(info.param.name); });
