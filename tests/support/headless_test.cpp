@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "kit/kit.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -31,6 +33,7 @@ void HeadlessTest::SetUp() {
 }
 
 void HeadlessTest::TearDown() {
+    kit::End();   // whatever a test left running (ending twice is harmless)
     kit::headless::SetRoot("");
     kit::headless::SetUserRoot("");
     kit::headless::ReleaseAll();

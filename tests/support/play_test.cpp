@@ -5,15 +5,12 @@
 #include "floors/legend.h"
 
 void PlayTest::TearDown() {
-    if (running_) FinishRun(game, FrameOutcome::kEndAbrupt);
-    running_ = false;
     HeadlessTest::TearDown();
 }
 
 void PlayTest::Start(const RunStart& start) {
     const RunResult r = RunReplay(game, Replay{}, 0, nullptr, start);
     ASSERT_TRUE(r.started);
-    running_ = true;
     ASSERT_EQ(game.frame.scene, kSceneIntro);
     Play("-", kIntroFrames);
     ASSERT_EQ(game.frame.scene, kScenePlay);

@@ -22,5 +22,4 @@ protected:
 
 private:
     void Start(const RunStart& start);
-    bool running_ = false;
 };

@@ -22,12 +22,13 @@ RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
     }
     r.started = true;
     r.outcome = FirstMessages(g);
-    if (start.floor >= 0 || start.map) {
+    if (start.floor >= 0 || start.map || start.userSlot >= 0) {
         HoldReplayStep(ReplayStep{});
         for (int i = 0; i < 100 && r.outcome == FrameOutcome::kContinue && g.frame.scene != kSceneTitle; ++i)
             r.outcome = RunFrame(g);
         if (g.frame.scene == kSceneTitle) {
             if (start.map) StartFloorWithMap(g, start.map);
+            else if (start.userSlot >= 0) StartFloor(g, start.userSlot, 1);
             else StartFloor(g, start.floor, 0);
         }
     }

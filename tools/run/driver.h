@@ -20,6 +20,7 @@ struct RunResult {
 struct RunStart {
     int floor = -1;                  // built-in floor 0..100
     const uint8_t* map = nullptr;    // 315 codes, row by row
+    int userSlot = -1;               // user floor 0..14, read from edit_files as the game does
 };
 
 // How the floor being played stands: "cleared", "caught", or "playing".
