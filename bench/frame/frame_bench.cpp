@@ -2,9 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "driver.h"
 #include "kit/headless/headless.h"
+#include "play/flow.h"
 
 namespace {
 
@@ -42,5 +45,54 @@ void BM_EmptyFrame(benchmark::State& state) {
     FinishProgram(game, FrameOutcome::kEndAbrupt);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+// One play frame of logic alone on floor 1, played with its own clearing replay: walking,
+// jumping, shooting, fires and ice. Starts over from the floor's first play frame when the
+// replay ends.
+void BM_PlayLogicFloor1(benchmark::State& state) {
+    UseScratchUserFolder();
+    std::ifstream in(std::string(FLOORS_DIR) + "/000.replay");
+    std::stringstream text;
+    text << in.rdbuf();
+    Replay replay;
+    std::string error;
+    if (!ParseReplay(text.str(), replay, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    RunStart start;
+    start.floor = 0;
+    game = Game{};
+    RunReplay(game, replay, kIntroFrames, nullptr, start);
+    const Game first = game;
+    int frame = kIntroFrames;
+    for (auto _ : state) {
+        FoldInput(game.input, static_cast<int32_t>(replay.At(frame).pad));
+        UpdatePlay(game);
+        if (++frame == replay.TotalFrames()) {
+            state.PauseTiming();
+            game = first;
+            frame = kIntroFrames;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    FinishProgram(game, FrameOutcome::kEndAbrupt);
+}
+BENCHMARK(BM_PlayLogicFloor1)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of play on floor 1: logic, software drawing of every layer, the stretch to the
+// window picture.
+void BM_PlayFrameFloor1(benchmark::State& state) {
+    UseScratchUserFolder();
+    RunStart start;
+    start.floor = 0;
+    game = Game{};
+    Replay idle;
+    RunReplay(game, idle, kIntroFrames + 1, nullptr, start);
+    for (auto _ : state) benchmark::DoNotOptimize(RunFrame(game));
+    FinishProgram(game, FrameOutcome::kEndAbrupt);
+}
+BENCHMARK(BM_PlayFrameFloor1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -45,10 +45,12 @@ bool TextOfRecord(const UserFloorRecord& r, std::string& text, std::string& erro
     std::copy(r.map, r.map + kCells, map.begin());
     std::string cells;
     if (!FormatTextMap(map, cells, error)) return false;
-    text = "; name";
-    for (int32_t g : r.name) text += " " + std::to_string(g);
-    text += "\n; music " + std::to_string(r.music) + "\n; background " + std::to_string(r.background) +
-            "\n; clears " + std::to_string(r.clearCount) + "\n" + cells;
+    std::ostringstream out;
+    out << "; name";
+    for (int32_t g : r.name) out << ' ' << g;
+    out << "\n; music " << r.music << "\n; background " << r.background << "\n; clears " << r.clearCount << '\n'
+        << cells;
+    text = out.str();
     if (r.padding != 0) {
         error = "the file's last byte is not 0, which a text map cannot keep";
         return false;

@@ -90,11 +90,18 @@ std::string FormatReplay(const Replay& replay) {
     std::string text;
     for (const ReplayStep& s : replay.steps) {
         std::string held;
+        const auto add = [&held](const char* name) {
+            if (!held.empty()) held += '+';
+            held += name;
+        };
         for (const Name& n : kNames)
-            if (s.pad & n.pad) held += (held.empty() ? "" : "+") + std::string(n.text);
-        if (s.escape) held += (held.empty() ? "" : "+") + std::string("ESC");
-        if (s.space) held += (held.empty() ? "" : "+") + std::string("SPACE");
-        text += std::to_string(s.frames) + " " + (held.empty() ? "-" : held) + "\n";
+            if (s.pad & n.pad) add(n.text);
+        if (s.escape) add("ESC");
+        if (s.space) add("SPACE");
+        text += std::to_string(s.frames);
+        text += ' ';
+        text += held.empty() ? "-" : held;
+        text += '\n';
     }
     return text;
 }

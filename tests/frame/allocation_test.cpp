@@ -40,6 +40,9 @@ const bool installed = [] {
 
 }  // namespace
 
+// The counting operator new takes its memory from malloc, so its delete gives it back to free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
     if (counting) ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -47,6 +50,7 @@ void* operator new(size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using AllocationTest = HeadlessTest;
 
