@@ -3,15 +3,18 @@
 #pragma once
 #include <type_traits>
 
+#include "editor/editor.h"
 #include "editor/user_floor_file.h"
 #include "effects/effects.h"
 #include "effects/shots.h"
 #include "enemies/enemies.h"
+#include "ending/ending.h"
 #include "floors/cells.h"
 #include "fonts/fonts.h"
 #include "frame/random.h"
 #include "input/input.h"
 #include "menus/menu_cursor.h"
+#include "menus/menus.h"
 #include "play/flow.h"
 #include "play/play_draw.h"
 #include "play/player.h"
@@ -62,6 +65,9 @@ struct Game {
     FlowState flow;
     PlayGraphics play;
     UserFloorRecord userFloor;   // the one user floor record in memory
+    MenuState menus;
+    EditorState editor;
+    EndingState ending;
 };
 
 static_assert(std::is_trivially_copyable_v<Game>);

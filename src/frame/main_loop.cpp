@@ -6,6 +6,9 @@
 #include "enemies/enemies.h"
 #include "play/flow.h"
 #include "play/play_draw.h"
+#include "editor/editor.h"
+#include "ending/ending.h"
+#include "menus/menus.h"
 #include "input/input.h"
 #include "kit/kit.h"
 #include "sound/sound.h"
@@ -35,9 +38,16 @@ void UpdateScene(Game& g) {
             if (f.loadingFrame == 0) f.scene = f.loadFailed != 0 ? kSceneLoadFailed : kSceneTitle;
             break;
         case kSceneTitle:
+            ReadInput(g);
+            UpdateTitle(g);
+            break;
         case kSceneEditor:
+            ReadInput(g);
+            UpdateEditor(g);
+            break;
         case kSceneEnding:
             ReadInput(g);
+            UpdateEnding(g);
             break;
         case kSceneIntro:
             UpdateIntro(g);
@@ -56,14 +66,20 @@ void UpdateScene(Game& g) {
 
 void DrawScene(const Game& g) {
     switch (g.frame.scene) {
+        case kSceneTitle:
+            DrawTitle(g);
+            break;
         case kSceneIntro:
             DrawIntro(g);
             break;
         case kScenePlay:
             DrawPlay(g);
             break;
+        case kSceneEditor:
+            DrawEditor(g);
+            break;
         case kSceneEnding:
-            DrawFrameRate(g);
+            DrawEnding(g);
             break;
         default:
             break;
@@ -73,11 +89,7 @@ void DrawScene(const Game& g) {
 }  // namespace
 
 // The loaders in their fixed order. Each resets its subsystem on every pass and loads its files
-// on the first pass only; a failure is remembered and the others still run. The full order:
-// input, fonts, frame rate; the floor-over flag and intro counter; player, shot, enemy, play,
-// effect and pause graphics; sounds; title; floor list; configuration screen (its volumes apply
-// to the sounds just loaded); retry graphics; the draw area (first pass); ending; user floor list;
-// editor; name entry.
+// on the first pass only; a failure is remembered and the others still run.
 void RunLoaders(Game& g) {
     FrameState& f = g.frame;
     const auto run = [&](int result) {
@@ -95,11 +107,16 @@ void RunLoaders(Game& g) {
     run(LoadEffectGraphics(g));
     run(LoadPauseGraphics(g));
     run(LoadSounds(g));
+    run(LoadTitle(g));
+    run(LoadFloorList(g));
+    run(LoadConfigScreen(g));
     run(LoadRetryGraphics(g));
-    if (f.graphicsLoaded == 0) {
-        kit::SetDrawArea(0, 0, kPictureWidth, kPictureHeight);
-        kit::PreparePictures();
-    }
+    if (f.graphicsLoaded == 0) kit::SetDrawArea(0, 0, kPictureWidth, kPictureHeight);
+    run(LoadEnding(g));
+    run(LoadUserFloorList(g));
+    run(LoadEditor(g));
+    run(LoadNameEntry(g));
+    if (f.graphicsLoaded == 0) kit::PreparePictures();
     f.graphicsLoaded = 1;
 }
 

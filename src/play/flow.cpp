@@ -7,6 +7,7 @@
 #include "floors/floor_start.h"
 #include "frame/game.h"
 #include "menus/menu_cursor.h"
+#include "menus/menus.h"
 #include "play/floor_rules.h"
 #include "play/player.h"
 #include "sound/sound.h"
@@ -84,7 +85,8 @@ void UpdateRetry(Game& g) {
     } else if (choice == kRetryFloor) {
         StartFloor(g, floor.number, floor.userFloor);
     } else {
-        // The title reopens the list the floor was started from.
+        // The title reopens the list the floor was started from, on this floor's page.
+        if (!floor.userFloor) RefreshFloorList(g, floor.number);
         g.frame.scene = kSceneTitle;
     }
     StopMusic(g);
