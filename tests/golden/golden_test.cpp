@@ -2,13 +2,11 @@
 // beside this file. After a change that is meant to alter them, rewrite them with
 //   HOROTAMU_UPDATE_GOLDEN=1 build/test_golden
 // and look at every picture that changed before committing it.
-#include <SDL_image.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "floors/legend.h"
+#include "golden.h"
 #include "headless_test.h"
 
 namespace fs = std::filesystem;
@@ -32,22 +30,6 @@ const Golden kGoldens[] = {
 
 class GoldenTest : public HeadlessTest, public ::testing::WithParamInterface<Golden> {};
 
-std::vector<uint32_t> LoadPng(const fs::path& path) {
-    std::vector<uint32_t> pixels;
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return pixels;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (s && s->w == 320 && s->h == 240) {
-        for (int y = 0; y < 240; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            pixels.insert(pixels.end(), row, row + 320);
-        }
-    }
-    SDL_FreeSurface(s);
-    return pixels;
-}
-
 }  // namespace
 
 TEST_P(GoldenTest, MatchesItsPicture) {
@@ -65,24 +47,14 @@ TEST_P(GoldenTest, MatchesItsPicture) {
         ASSERT_TRUE(ParseTextMap(text.str(), map, error)) << error;
         start.map = map.data();
     }
-    std::vector<uint32_t> actual(320 * 240);
-    bool taken = false;
+    bool reached = false;
     const RunResult r = RunReplay(game, replay, g.frame + 1, [&](int frame, const Game& state) {
-        if (frame == g.frame) taken = kit::headless::ReadPicture(state.frame.offscreen, actual.data(), 320, 240);
+        if (frame == g.frame) {
+            reached = true;
+            ExpectGolden(state, GOLDEN_DIR, g.name);
+        }
     }, start);
-    ASSERT_TRUE(taken);
-    for (uint32_t& p : actual) p |= 0xFF000000u;
-    const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(g.name) + ".png");
-    if (std::getenv("HOROTAMU_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(kit::headless::SavePicture(game.frame.offscreen, golden.string()));
-    } else {
-        const std::vector<uint32_t> expected = LoadPng(golden);
-        ASSERT_EQ(expected.size(), actual.size()) << "cannot read " << golden;
-        int differing = 0;
-        for (size_t i = 0; i < actual.size(); ++i) differing += expected[i] != actual[i];
-        if (differing) kit::headless::SavePicture(game.frame.offscreen, std::string(g.name) + "_actual.png");
-        EXPECT_EQ(differing, 0) << "pixels differ from " << golden << "; the frame is in " << g.name << "_actual.png";
-    }
+    EXPECT_TRUE(reached);
     if (r.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
 }
 
