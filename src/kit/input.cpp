@@ -54,6 +54,13 @@ bool KeyDown(int key) {
 
 uint32_t PadBits() { return detail::FoldPad(State()); }
 
+bool TakeCloseRequest() {
+    auto& s = State();
+    const bool pressed = s.closeRequested;
+    s.closeRequested = false;
+    return pressed;
+}
+
 void BindKey(int key, uint32_t bit) {
     const int code = detail::ScancodeOf(key);
     for (int b = 0; b < 12; ++b)

@@ -180,13 +180,6 @@ void End() {
 
 int ProcessMessages() { return H().quit ? 1 : 0; }
 
-bool TakeCloseRequest() {
-    auto& s = State();
-    const bool pressed = s.closeRequested;
-    s.closeRequested = false;
-    return pressed;
-}
-
 int Present() {
     if (!State().renderer) return -1;
     SDL_RenderPresent(State().renderer);

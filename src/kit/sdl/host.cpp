@@ -218,13 +218,6 @@ int ProcessMessages() {
     return quitRequested ? 1 : 0;
 }
 
-bool TakeCloseRequest() {
-    auto& s = State();
-    const bool pressed = s.closeRequested;
-    s.closeRequested = false;
-    return pressed;
-}
-
 int Present() {
     auto& s = State();
     if (!s.renderer) return -1;
