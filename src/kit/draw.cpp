@@ -2,6 +2,8 @@
 // the headless picture.
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -108,14 +110,39 @@ LoadedTexture LoadTexture(const char* path) {
     return out;
 }
 
-// Plain copies only: flipping or rotating in the renderer would make temporary pictures.
-void Copy(const Image& image, const SDL_Rect& dest, bool transparent, bool mirrored) {
+// The part of a scaled copy that lands inside a picture of w × h: the source cut down to the
+// whole source pixels that show, and where they go. False when nothing shows.
+bool ClipScaled(SDL_Rect& source, SDL_Rect& dest, int w, int h) {
+    if (dest.x >= 0 && dest.y >= 0 && dest.x + dest.w <= w && dest.y + dest.h <= h) return true;
+    const double sx = static_cast<double>(dest.w) / source.w, sy = static_cast<double>(dest.h) / source.h;
+    const int x0 = std::max(0, static_cast<int>(std::floor((0 - dest.x) / sx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((0 - dest.y) / sy)));
+    const int x1 = std::min(source.w, static_cast<int>(std::ceil((w - dest.x) / sx)));
+    const int y1 = std::min(source.h, static_cast<int>(std::ceil((h - dest.y) / sy)));
+    if (x0 >= x1 || y0 >= y1) return false;
+    const SDL_Rect d{dest.x + static_cast<int>(std::lround(x0 * sx)), dest.y + static_cast<int>(std::lround(y0 * sy)),
+                     static_cast<int>(std::lround(x1 * sx)) - static_cast<int>(std::lround(x0 * sx)),
+                     static_cast<int>(std::lround(y1 * sy)) - static_cast<int>(std::lround(y0 * sy))};
+    source = {source.x + x0, source.y + y0, x1 - x0, y1 - y0};
+    dest = d;
+    return true;
+}
+
+// Plain copies only: flipping or rotating in the renderer would make temporary pictures. A
+// scaled copy is cut to the part inside the draw target first, so a picture blown up far past
+// the screen costs no more than the screen.
+void Copy(const Image& image, SDL_Rect dest, bool transparent, bool mirrored) {
     auto& s = State();
     const bool flip = mirrored && image.mirroredTexture >= 0;
     SDL_Texture* t = s.textures[flip ? image.mirroredTexture : image.texture];
+    SDL_Rect source = flip ? image.mirroredSource : image.source;
+    int w = 0, h = 0;
+    if ((dest.w != source.w || dest.h != source.h) && s.target != kBackBuffer && ImageSize(s.target, &w, &h) &&
+        !ClipScaled(source, dest, w, h))
+        return;
     SDL_SetTextureBlendMode(t, transparent || s.opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(t, static_cast<Uint8>(s.opacity));
-    SDL_RenderCopy(s.renderer, t, flip ? &image.mirroredSource : &image.source, &dest);
+    SDL_RenderCopy(s.renderer, t, &source, &dest);
 }
 
 }  // namespace
