@@ -53,6 +53,15 @@ void DecodeUserFloor(const uint8_t* bytes, long size, UserFloorRecord& r) {
     for (int i = 0; i < kNameLength; ++i) r.name[i] = Get(bytes + 16 + 4 * i);
     std::memcpy(r.map, bytes + 48, kCells);
     r.padding = bytes[363];
+    SettleUserFloor(r);
+}
+
+void SettleUserFloor(UserFloorRecord& r) {
+    r.clearCount = std::clamp(r.clearCount, 0, 2);
+    r.music = std::clamp(r.music, 0, 6);
+    r.background = std::clamp(r.background, 0, 9);
+    for (int32_t& glyph : r.name)
+        if (glyph < 0 || glyph >= kNameGlyphs) glyph = kBlankGlyph;
 }
 
 void ReadUserFloorFile(Game& g, int slot) {

@@ -10,6 +10,8 @@ struct Game;
 constexpr int kUserFloors = 15;
 constexpr int kUserFloorFileSize = 364;
 constexpr int kNameLength = 8;
+constexpr int kNameGlyphs = 64;        // cells of the name font
+constexpr int32_t kBlankGlyph = 45;
 
 enum UserFloorMarker : int32_t { kUserFloorMissing = 0, kUserFloorInvalid = -1, kUserFloorValid = 99 };
 
@@ -27,8 +29,12 @@ enum WriteMode { kSaveFromEditor = 0, kSaveAfterClear = 1 };
 
 void EncodeUserFloor(const UserFloorRecord& r, uint8_t out[kUserFloorFileSize]);
 // A record from file bytes: valid (marker 99) only when the bytes are a whole record with the
-// marker; a file of another length or marker reads as invalid.
+// marker; a file of another length or marker reads as invalid. Out-of-range values are settled.
 void DecodeUserFloor(const uint8_t* bytes, long size, UserFloorRecord& r);
+
+// Values the game never writes, from a file made elsewhere, brought to the nearest one it has:
+// clear count 0..2, music 0..6, background 0..9; a name glyph outside the name font is blank.
+void SettleUserFloor(UserFloorRecord& r);
 
 void ReadUserFloorFile(Game& g, int slot);
 // Mode 0 (editor): clear count 0, an all-same name becomes the default name. Mode 1 (a clear in
