@@ -1,53 +1,9 @@
 // The front end's frames allocate nothing: walking the menus, turning the list's pages and
 // changing values runs on fixed records only (the game's new and SDL's allocator are counted).
-#include <SDL.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "menu_test.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-SDL_malloc_func originalMalloc;
-SDL_calloc_func originalCalloc;
-SDL_realloc_func originalRealloc;
-SDL_free_func originalFree;
-
-void* CountingMalloc(size_t n) {
-    if (counting) ++allocations;
-    return originalMalloc(n);
-}
-void* CountingCalloc(size_t n, size_t size) {
-    if (counting) ++allocations;
-    return originalCalloc(n, size);
-}
-void* CountingRealloc(void* p, size_t n) {
-    if (counting) ++allocations;
-    return originalRealloc(p, n);
-}
-
-const bool installed = [] {
-    SDL_GetOriginalMemoryFunctions(&originalMalloc, &originalCalloc, &originalRealloc, &originalFree);
-    return SDL_SetMemoryFunctions(CountingMalloc, CountingCalloc, CountingRealloc, originalFree) == 0;
-}();
-
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using namespace allocation_counter;
 
 TEST_F(MenuTest, WalkingTheMenusAllocatesNothing) {
     ASSERT_TRUE(installed);
