@@ -136,6 +136,8 @@ bool AskYesNo(const char*, const char*) {
 }
 
 int Start(const WindowSetup& setup) {
+    // A test may start the program again without ending it: end what is still running first.
+    if (H().screen) End();
     auto& s = State();
     auto& h = H();
     h.clock = 0;
