@@ -22,7 +22,7 @@ constexpr int kKeyLetter[9] = {25, 23, 2, 0, 18, 3, 16, 22, 4};
 int32_t KeyLabel(const Game& g, int32_t mask) {
     const int index = ButtonLabelIndex(mask);
     if (index == 0) return 0;
-    return index <= 9 ? g.fonts.nameBright[kKeyLetter[index - 1]] : g.play.buttonLabel[13 + index - 10];
+    return index <= 9 ? g.fonts.nameBright[kKeyLetter[index - 1]] : g.menus.config.buttonLabel[13 + index - 10];
 }
 
 // The record as a new floor: no clears, first music, first background, a blank name.

@@ -44,13 +44,7 @@ void Fire(EnemyRecord& e) {
 }
 
 void TurnAndWalk(EnemyRecord& e) {
-    if (e.dir == kLeft) {
-        e.dir = kRight;
-        e.mirror = 1;
-    } else {
-        e.dir = kLeft;
-        e.mirror = 0;
-    }
+    TurnAround(e);
     e.state = kEnemyMoving;
 }
 

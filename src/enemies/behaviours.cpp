@@ -15,17 +15,6 @@ void ShowIce(const Game& g, EnemyRecord& e) { e.graphic = SheetCell(g, e, e.iceC
 
 void FaceThePlayer(const Game& g, EnemyRecord& e) { e.mirror = e.x < g.enemies.playerX ? 1 : 0; }
 
-// Turns to walk the other way along its row.
-void TurnAround(EnemyRecord& e) {
-    if (e.dir == kLeft) {
-        e.dir = kRight;
-        e.mirror = 1;
-    } else {
-        e.dir = kLeft;
-        e.mirror = 0;
-    }
-}
-
 void StartAcross(EnemyRecord& e) {
     e.state = kEnemyMoving;
     if (e.dir != kLeft) e.dir = kRight;
@@ -173,5 +162,15 @@ void RunBehaviour(Game& g, int i) {
         case kFireball: return UpdateFireball(g, i);
         case kBolt: return UpdateBolt(g, i);
         default: return;
+    }
+}
+
+void TurnAround(EnemyRecord& e) {
+    if (e.dir == kLeft) {
+        e.dir = kRight;
+        e.mirror = 1;
+    } else {
+        e.dir = kLeft;
+        e.mirror = 0;
     }
 }

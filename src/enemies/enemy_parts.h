@@ -30,6 +30,8 @@ void SetEnemyBox(Game& g, int i);
 bool BoxOverlaps(const EnemyBox& b, int top, int bottom, int left, int right);
 // anim counter modulo period; the frame advances modulo frames each time it wraps.
 void Animate(EnemyRecord& e, int period, int frames);
+// Turns to walk the other way along its row.
+void TurnAround(EnemyRecord& e);
 // Graphic handle of a cell of the enemy's own sheet.
 int32_t SheetCell(const Game& g, const EnemyRecord& e, int cell);
 

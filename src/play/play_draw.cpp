@@ -58,9 +58,7 @@ int LoadPlayGraphics(Game& g) {
     p.resetLabel = kit::LoadImage("game_files/graph/menu/mes_reskey_001.png");
     if (p.resetLabel == -1) return -1;
     p.status[kResetLabel] = {214, kStatusY, p.resetLabel};
-    if (kit::LoadCells("game_files/graph/game/bg_final.png", 2, 2, 1, 112, 112, p.finalPicture) != 0 ||
-        kit::LoadCells("game_files/graph/menu/font_abc_003.png", 16, 16, 1, 16, 8, p.buttonLabel) != 0)
-        return -1;
+    if (kit::LoadCells("game_files/graph/game/bg_final.png", 2, 2, 1, 112, 112, p.finalPicture) != 0) return -1;
     return 0;
 }
 
@@ -93,7 +91,7 @@ int LoadRetryGraphics(Game& g) {
 }
 
 void SetResetKeyGlyph(Game& g) {
-    g.play.status[kResetKey].handle = g.play.buttonLabel[ButtonLabelIndex(g.input.actionMask[3])];
+    g.play.status[kResetKey].handle = g.menus.config.buttonLabel[ButtonLabelIndex(g.input.actionMask[3])];
 }
 
 void LayOutStatusLine(Game& g) {

@@ -15,7 +15,6 @@ struct PlayGraphics {
     int32_t resetLabel = 0;
     int32_t finalPicture[2] = {};    // behind floor 100
     int32_t player[32] = {};         // char_001
-    int32_t buttonLabel[16] = {};    // font_abc_003: 1..12 the pad buttons
     int32_t pauseSign = 0;
     DrawItem retryBackdrop, retryCursor, retryThree, retryTwo, retryHeadline;
     int32_t retryHeadlines[2] = {};
