@@ -4,6 +4,9 @@
 
 #include "floors/floor_start.h"
 #include "kit/headless/headless.h"
+#include "input/input.h"
+#include "ending/ending.h"
+#include "play/flow.h"
 
 void HoldReplayStep(const ReplayStep& step) {
     kit::headless::HoldPad(step.pad);
@@ -57,4 +60,29 @@ const char* OutcomeName(FrameOutcome outcome) {
         case FrameOutcome::kEndAbrupt: return "ended without saving";
     }
     return "?";
+}
+
+int PlayFloorLogic(Game& g, const Replay& replay, int maxFrames, const RunStart& start,
+                   const std::function<void(int, const Game&)>& afterFrame) {
+    const RunResult r = RunReplay(g, Replay{}, 0, nullptr, start);
+    if (!r.started || r.outcome != FrameOutcome::kContinue) return 0;
+    int frame = 0;
+    for (; frame < maxFrames; ++frame) {
+        const ReplayStep& step = replay.At(frame);
+        const int scene = g.frame.scene;
+        if (scene == kSceneIntro) {
+            UpdateIntro(g);
+        } else if (scene == kScenePlay) {
+            FoldInput(g.input, static_cast<int32_t>(step.pad));
+            UpdatePlay(g);
+        } else if (scene == kSceneEnding) {
+            HoldReplayStep(step);
+            ReadInput(g);
+            UpdateEnding(g);
+        } else {
+            break;
+        }
+        if (afterFrame) afterFrame(frame, g);
+    }
+    return frame;
 }
