@@ -73,6 +73,15 @@ void ReadUserFloorFile(Game& g, int slot) {
         return;
     }
     DecodeUserFloor(bytes, size, r);
+    if (r.marker == kUserFloorInvalid) {
+        // Logged once a run: the floor list reads every file at each loading pass.
+        if (size != kUserFloorFileSize)
+            kit::LogOnce("%s: %ld bytes, not %d; not a user floor file, refused", UserFloorPath(slot), size,
+                         kUserFloorFileSize);
+        else
+            kit::LogOnce("%s: marker %d, not %d; not a user floor file, refused", UserFloorPath(slot), Get(bytes),
+                         kUserFloorValid);
+    }
 }
 
 int WriteUserFloorFile(Game& g, int slot, int mode) {

@@ -35,6 +35,8 @@ enum Scene : int32_t {
     kSceneQuit = 9999,
 };
 
+constexpr int kNoticeBytes = 160;
+
 struct FrameState {
     int32_t scene = 0;
     int32_t loadingGraphic = 0;
@@ -44,6 +46,8 @@ struct FrameState {
     int32_t offscreen = 0;         // the 320 × 240 picture everything is drawn into
     int32_t loadFailed = 0;        // -1 once any loader has failed
     int32_t graphicsLoaded = 0;    // 1 after the first loading pass
+    int32_t noticeFrames = 0;      // frames the notice line stays on the screen
+    char notice[kNoticeBytes] = {};   // what the player is told (a save folder moved, a failed save)
 };
 
 struct Game {

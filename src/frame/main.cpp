@@ -3,5 +3,6 @@
 
 int main(int, char**) {
     static Game game;
-    return RunProgram(game);
+    // A failed start (no display, a broken install) has been said on standard error.
+    return RunProgram(game) == 0 ? 0 : 1;
 }

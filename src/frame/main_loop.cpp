@@ -1,5 +1,7 @@
 #include "frame/main_loop.h"
 
+#include <cstdio>
+
 #include "fonts/fonts.h"
 #include "effects/effects.h"
 #include "effects/shots.h"
@@ -17,6 +19,86 @@
 namespace {
 
 constexpr int kPictureWidth = 320, kPictureHeight = 240;
+constexpr int kTextColumns = (kPictureWidth - 8) / kit::kTextAdvance;   // the kit's letters across the picture
+constexpr int kNoticeFrames = 300;                                      // five seconds
+constexpr const char* kTitle = "ホロタムの館";
+
+// Copies text into out (of capacity bytes), breaking lines longer than `columns` after a space or
+// a '/' where there is one, else in the middle.
+void Wrap(const char* text, char* out, int capacity, int columns) {
+    int used = 0, lineStart = 0, lastBreak = -1;
+    for (const char* c = text; *c && used < capacity - 2; ++c) {
+        out[used++] = *c;
+        if (*c == '\n') {
+            lineStart = used;
+            lastBreak = -1;
+            continue;
+        }
+        if (*c == ' ' || *c == '/') lastBreak = used;
+        if (used - lineStart > columns) {
+            // Move what follows the last break onto a new line.
+            const int cut = lastBreak > lineStart ? lastBreak : used - 1;
+            for (int i = used; i > cut; --i) out[i] = out[i - 1];
+            out[cut] = '\n';
+            ++used;
+            lineStart = cut + 1;
+            lastBreak = -1;
+        }
+    }
+    out[used] = '\0';
+}
+
+int Lines(const char* text) {
+    int lines = 1;
+    for (const char* c = text; *c; ++c) lines += *c == '\n';
+    return lines;
+}
+
+// Scenes in which the picture shows the game (and so a notice can be read).
+bool ShowsNotices(int scene) { return scene >= kSceneTitle && scene < kSceneQuit; }
+
+// A new notice from the kit replaces the one on the screen; an old one goes after its time.
+void UpdateNotice(FrameState& f) {
+    if (!ShowsNotices(f.scene)) return;
+    if (const char* notice = kit::TakeNotice()) {
+        Wrap(notice, f.notice, kNoticeBytes, kTextColumns);
+        f.noticeFrames = kNoticeFrames;
+    } else if (f.noticeFrames > 0) {
+        --f.noticeFrames;
+    }
+}
+
+void DrawNotice(const FrameState& f) {
+    if (f.noticeFrames <= 0 || !ShowsNotices(f.scene)) return;
+    kit::DrawText(4, kPictureHeight - 2 - kit::kTextLineHeight * Lines(f.notice), f.notice);
+}
+
+// The failure screen's own words, drawn with the kit's letters when its pictures are missing:
+// what failed, why, and where the log is.
+void DrawFailureText(bool atStart, const char* reason) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "%s\n%s\n\nThe log says more:\n%s\n\nPress a key to quit.",
+                  atStart ? "The game cannot start. A game file failed:" : "The game cannot go on:", reason,
+                  kit::UserPath("save_files/Log.txt"));
+    char wrapped[1200];
+    Wrap(text, wrapped, sizeof wrapped, kTextColumns);
+    kit::DrawText(4, 8, wrapped);
+}
+
+// The failure screen: its two pictures, or its words when they are missing; the reason also
+// goes to the log and standard error.
+void ShowFailure(FrameState& f) {
+    kit::Draw(8, 8, f.failureGraphic[0]);
+    kit::Draw(8, 24, f.failureGraphic[1]);
+    // A failed loading pass names its first failed file; otherwise a user floor was refused.
+    const bool atStart = f.loadFailed != 0;
+    const char* reason = !atStart                  ? "a user floor file is not a floor file"
+                         : *kit::LoadFailure() != 0 ? kit::LoadFailure()
+                                                    : "a game file failed to load";
+    if (f.failureGraphic[0] <= 0 || f.failureGraphic[1] <= 0) DrawFailureText(atStart, reason);
+    kit::Fatal("the game %s: %s (see %s)", atStart ? "cannot start" : "cannot go on", reason,
+               kit::UserPath("save_files/Log.txt"));
+}
 
 void LoadMessageGraphics(FrameState& f) {
     // Not checked: a missing message leaves its screen empty.
@@ -57,8 +139,7 @@ void UpdateScene(Game& g) {
             UpdatePlay(g);
             break;
         default:
-            kit::Draw(8, 8, f.failureGraphic[0]);
-            kit::Draw(8, 24, f.failureGraphic[1]);
+            ShowFailure(f);
             f.scene = kSceneWaitToEnd;
             break;
     }
@@ -126,7 +207,7 @@ int StartProgram(Game& g) {
     ReadScreenSettings(g);
     const ScreenSettings& screen = g.settings.screen;
     kit::WindowSetup setup;
-    setup.title = "ホロタムの館";
+    setup.title = kTitle;
     setup.fullScreenNearest = widest % kPictureWidth == 0;
     setup.fullScreen = screen.windowMode == 1 ||
                        (screen.windowMode == 2 && kit::AskYesNo("スクリーン設定", "フルスクリーンで起動しますか？"));
@@ -162,7 +243,9 @@ FrameOutcome RunFrame(Game& g) {
         f.scene = kSceneLoading;
         f.loadingFrame = 0;
     }
+    UpdateNotice(f);
     DrawScene(g);
+    DrawNotice(f);
     if (f.scene >= 21 && f.scene <= 9998) PlayRequestedEffects(g);
     FrameRateMeter(g, kit::Milliseconds());
 
@@ -185,17 +268,27 @@ FrameOutcome RunFrame(Game& g) {
 
 void FinishProgram(Game& g, FrameOutcome how) {
     if (how == FrameOutcome::kEndOrderly) {
-        WriteScreenSettings(g);
-        WriteProgress(g);
-        WriteConfig(g);
+        const int screen = WriteScreenSettings(g);
+        const int progress = WriteProgress(g);
+        const int config = WriteConfig(g);
+        // The window is about to close: a save that failed now is said in a box, not on screen.
+        if (screen != 0 || progress != 0 || config != 0) {
+            char text[1024];
+            std::snprintf(text, sizeof text,
+                          "Your settings or progress could not be saved.\nThe log says why: %s",
+                          kit::UserPath("save_files/Log.txt"));
+            std::fprintf(stderr, "horotamu: %s\n", text);
+            kit::ShowMessage(kTitle, text);
+        }
     }
     kit::End();
 }
 
 int RunProgram(Game& g) {
-    if (StartProgram(g) != 0) return -1;
+    if (StartProgram(g) != 0) return -1;   // the kit has said why
     FrameOutcome outcome = FirstMessages(g);
     while (outcome == FrameOutcome::kContinue) outcome = RunFrame(g);
+    const bool failed = g.frame.scene == kSceneWaitToEnd;
     FinishProgram(g, outcome);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -19,7 +19,8 @@ FrameOutcome FirstMessages(Game& g);
 FrameOutcome RunFrame(Game& g);
 // Ends the kit; an orderly end first writes screen.dat, save.dat and config.dat.
 void FinishProgram(Game& g, FrameOutcome how);
-// All of the above: the program's exit code.
+// All of the above: 0 after an ordinary end, -1 when the kit could not start, 1 when the game
+// ended on its failure screen (each failure is also printed to standard error).
 int RunProgram(Game& g);
 
 // The loading pass: every subsystem's loader in its fixed order (first frame of scene 20).

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,26 +73,29 @@ SDL_Surface* MirrorOf(SDL_Surface* surface) {
 }
 
 // Decodes a PNG from the game files into a texture and its mirror image; texture -1 (and a log
-// line) on failure.
+// line) on failure. A file that is not a PNG, or whose header claims more pixels than any
+// picture of the game has, is refused before the decoder sees it.
 LoadedTexture LoadTexture(const char* path) {
     auto& s = State();
     LoadedTexture out;
     if (!s.renderer) return out;
+    const auto fail = [&](const std::string& why) {
+        Log("cannot load %s: %s", path, why.c_str());
+        detail::NoteLoadFailure(path, why.c_str());
+        return out;
+    };
     const long size = ReadGameFile(path, nullptr, 0);
-    if (size <= 0) {
-        Log("cannot read %s", path);
-        return out;
-    }
+    if (size < 0) return fail(detail::LastReadProblem());
+    if (size > kMaxPictureFileBytes)
+        return fail(std::to_string(size) + " bytes, more than a picture of the game can have (" +
+                    std::to_string(kMaxPictureFileBytes) + ")");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (ReadGameFile(path, bytes.data(), bytes.size()) != size) {
-        Log("cannot read %s", path);
-        return out;
-    }
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!surface) {
-        Log("cannot decode %s: %s", path, IMG_GetError());
-        return out;
-    }
+    if (ReadGameFile(path, bytes.data(), bytes.size()) != size) return fail(detail::LastReadProblem());
+    if (const std::string why = detail::PictureProblem(bytes.data(), bytes.size()); !why.empty()) return fail(why);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surface) return fail(std::string("cannot decode: ") + IMG_GetError());
     SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_Surface* flipped = MirrorOf(surface);
     SDL_Texture* texture = plain ? TextureOf(plain) : nullptr;
@@ -100,10 +106,9 @@ LoadedTexture LoadTexture(const char* path) {
     SDL_FreeSurface(surface);
     SDL_FreeSurface(flipped);
     if (!texture || !mirrored) {
-        Log("cannot make a texture of %s: %s", path, SDL_GetError());
         if (texture) SDL_DestroyTexture(texture);
         if (mirrored) SDL_DestroyTexture(mirrored);
-        return out;
+        return fail(std::string("cannot make a texture: ") + SDL_GetError());
     }
     out.texture = AddTexture(texture);
     out.mirrored = AddTexture(mirrored);
@@ -146,6 +151,25 @@ void Copy(const Image& image, SDL_Rect dest, bool transparent, bool mirrored) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::string PictureProblem(const uint8_t* bytes, size_t size) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto be32 = [&](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    };
+    if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return "not a PNG file";
+    if (size < 33 || be32(8) != 13 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return "PNG without its header";
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide)
+        return "its header claims " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels; the game's pictures are at most " + std::to_string(kMaxPictureSide) + " x " +
+               std::to_string(kMaxPictureSide);
+    return {};
+}
+
+}  // namespace detail
 
 int MakeDrawable(int width, int height) {
     auto& s = State();
@@ -198,7 +222,11 @@ int LoadCells(const char* path, int count, int columns, int rows, int w, int h, 
     const LoadedTexture t = LoadTexture(path);
     if (t.texture < 0) return -1;
     if (t.width < columns * w || t.height < rows * h) {
-        Log("%s is %d x %d, too small for %d x %d cells of %d x %d", path, t.width, t.height, columns, rows, w, h);
+        char why[160];
+        std::snprintf(why, sizeof why, "%d x %d, too small for %d x %d cells of %d x %d", t.width, t.height, columns,
+                      rows, w, h);
+        Log("cannot load %s: %s", path, why);
+        detail::NoteLoadFailure(path, why);
         return -1;   // its textures are freed with the rest when the kit ends
     }
     for (int i = 0; i < count; ++i)

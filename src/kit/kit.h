@@ -21,6 +21,9 @@ void UseLogFolder(const char* folder);
 int LargestDisplayWidth();
 // A yes/no question with a question icon before the window exists. No display: answers no.
 bool AskYesNo(const char* caption, const char* text);
+// A message with an OK button, with or without the window. Shown on a best-effort basis: with no
+// display it is only logged.
+void ShowMessage(const char* caption, const char* text);
 
 struct WindowSetup {
     const char* title = "";
@@ -68,6 +71,18 @@ void DrawCentred(int x, int y, double scale, int handle, bool mirrored);
 // Blend for the draws that follow: opacity 255 is plain drawing, lower values see through.
 void SetOpacity(int opacity);
 
+// The kit's own letters, built into the program so that they show even when no game file can be
+// read: 8-pixel-high capitals, digits and punctuation (lower case is drawn in capitals, other
+// characters as '?'), white with a dark outline, kTextAdvance pixels a character. '\n' starts a
+// new line kTextLineHeight below. Draws onto the current target.
+constexpr int kTextAdvance = 6;
+constexpr int kTextLineHeight = 9;
+void DrawText(int x, int y, const char* text);
+
+// Picture files the kit refuses before decoding: larger than any picture the game draws.
+constexpr int kMaxPictureSide = 2048;          // pixels, width and height each
+constexpr long kMaxPictureFileBytes = 8L << 20;
+
 // ---- Sound ------------------------------------------------------------------------------
 
 // How the following LoadSound calls keep their data.
@@ -79,6 +94,10 @@ void StopSound(int handle);
 void SetLoopStart(int handle, int milliseconds);
 void SetVolume(int handle, int volume);    // 0..255 on a decibel curve, 0 silent
 bool SoundPlaying(int handle);
+// Sound files the kit refuses: larger files are not read; the mixer also refuses a sound of more
+// than 8 channels, a rate outside 1000..384000 Hz, an effect longer than ten minutes decoded and
+// a tune longer than an hour (see mixer.h).
+constexpr long kMaxSoundFileBytes = 32L << 20;
 
 // ---- Input ------------------------------------------------------------------------------
 
@@ -109,16 +128,36 @@ void Sleep(int milliseconds);
 // stored (call with capacity 0 to learn the size).
 long ReadGameFile(const char* path, uint8_t* out, size_t capacity);
 
-// Settings and user files live under a writable folder: beside the program when it can be
-// written, else the user's data folder. Returns e.g. "<root>/save_files/config.dat".
-const char* UserPath(const char* relative);
-// Reads up to `capacity` bytes of a user file; -1 when it cannot be opened. The whole size is
-// returned even when it is larger than capacity.
-long ReadUserFile(const char* relative, uint8_t* out, size_t capacity);
-// Writes a user file whole: to a temporary file first, renamed over the old one, so a crash
-// or a full disk never leaves half a file. 0, or -1 with the old file untouched.
-int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size);
+// The first game file that failed to load since the kit started, with the reason
+// ("game_files/x.png: not found"); "" when none has.
+const char* LoadFailure();
 
+// Settings and user files live under one folder that holds both save_files/ and edit_files/:
+// beside the program when both can be written there, else the user's data folder (the log says
+// which, and a notice tells the player). Returns e.g. "<root>/save_files/config.dat".
+const char* UserPath(const char* relative);
+// Reads up to `capacity` bytes of a user file; -1 when it cannot be opened (errno says why).
+// The whole size is returned even when it is larger than capacity.
+long ReadUserFile(const char* relative, uint8_t* out, size_t capacity);
+// Writes a user file whole: to a temporary file first, flushed to the disk, renamed over the
+// old one, and the folder flushed too, so a crash, a power cut or a full disk leaves the old
+// file or the new one, never half a file. 0, or -1 with the old file untouched: the failure is
+// logged and becomes a notice.
+int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size);
+// Whether a user file write has failed since the kit's folders were chosen.
+bool AnyWriteFailed();
+
+// What the player must be told once on screen: the save folder moved to the user's data
+// folder, or a file could not be saved. Returns the newest notice not yet taken (and marks it
+// taken), or nullptr.
+const char* TakeNotice();
+
+// The log: save_files/Log.txt in the folder UserPath chose. A line that cannot go there goes to
+// standard error instead.
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line logged only the first time it is seen in a run (a file refused at every loading pass).
+void LogOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A fatal error: logged and printed to standard error.
+void Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace kit

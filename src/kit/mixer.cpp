@@ -24,6 +24,9 @@ constexpr int kUnity = 1 << 16;            // gain 1.0 in the 16.16 fixed point 
 // A sound decoded into memory is at most ten minutes long: a small file that claims or decodes
 // to hours of audio is refused instead of filling the memory.
 constexpr int64_t kMaxDecodedFrames = int64_t{Mixer::kRate} * 600;
+// A streamed tune stays compressed, but its length still bounds how far a loop start may seek:
+// at most an hour.
+constexpr int64_t kMaxStreamedFrames = int64_t{Mixer::kRate} * 3600;
 // Source rates the loaders accept; anything outside is a broken header.
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
@@ -353,7 +356,7 @@ bool OpenStream(Sound& s) {
               ov_seekable(&vf) && ov_streams(&vf) == 1;
     s.streamFrames = ok ? ov_pcm_total(&vf, -1) : 0;
     ov_clear(&vf);
-    if (!ok || s.streamFrames <= 0) return false;
+    if (!ok || s.streamFrames <= 0 || s.streamFrames > kMaxStreamedFrames) return false;
     s.sourceRate = rate;
     for (auto& d : s.decoders) {
         d = OpenStreamDecoder(s);

@@ -10,6 +10,9 @@
 //   turned into a sample position of the sound's own rate, exactly, with no gap.
 // - Volume 0..255 follows a decibel curve: 255 is full level, 0 is silence.
 // - Mix() never allocates and never blocks; every buffer it needs is made when a sound loads.
+// - Sounds it refuses: more than 8 channels; a rate below 1000 Hz or above 384000 Hz; a sound
+//   decoded into memory longer than 10 minutes; a streamed tune longer than an hour, or not at
+//   44100 Hz in mono or stereo.
 //
 // Not thread-safe by itself: a host that mixes on an audio thread locks around every call.
 #pragma once

@@ -24,6 +24,7 @@ void ResetState() {
     s.controllerBits = 0;
     s.boundKey.fill(0);
     s.closeRequested = false;
+    s.fontTexture = -1;
     CloseFiles();
 }
 

@@ -41,15 +41,29 @@ struct KitState {
     std::array<int, 12> boundKey{};  // buttons 9..12 after BindKey: an SDL scancode, 0 = default keys
     bool closeRequested = false;
 
+    // The kit's letters: one texture of 96 cells (characters 32..127), or -1.
+    int fontTexture = -1;
+
     // Files.
-    std::string root;       // folder that holds game_files/ or game_files.dat
-    std::string userRoot;   // folder that holds save_files/ and edit_files/
+    std::string root;           // folder that holds game_files/ or game_files.dat
+    std::string userCandidate;  // where save_files/ and edit_files/ go when writable ("" = root)
+    std::string dataFolder;     // the user's data folder ("" = SDL's preference folder)
+    std::string userRoot;       // the folder chosen for save_files/ and edit_files/
     bool archiveChecked = false;
     std::FILE* archiveFile = nullptr;
     Archive archive;
+    std::string gameFilesProblem;   // why no game file can be read (no folder, damaged archive)
+    std::string readProblem;        // why the last game file read failed
+    std::string loadFailure;        // the first picture or sound that failed, with the reason
     std::string logFolder = "save_files";
     std::FILE* log = nullptr;
     std::string pathScratch;
+    std::array<uint64_t, 256> loggedOnce{};   // lines LogOnce has written, hashed
+    int loggedOnceCount = 0;
+    bool writeFailed = false;
+    std::string notice;             // the newest notice for the player
+    bool noticePending = false;
+    int injectedWriteError = 0;     // tests: every user file write fails with this errno
 };
 
 KitState& State();
@@ -64,6 +78,23 @@ void ResetState();            // frees every picture, sound and file; back to a 
 void CloseFiles();
 uint32_t FoldPad(const KitState& s);   // keyboard and controller into pad bits
 int ScancodeOf(int key);               // classic scan code -> SDL scancode (0 when unknown)
-void WriteLogLine(const char* line);
+// Writes a line to the log; when the log cannot take it, to standard error. True when it went
+// to the log.
+bool WriteLogLine(const char* line);
+// Forgets the chosen user folder, its notices and failures: the next UserPath chooses again.
+void ForgetUserFolders();
+// Remembers the first picture or sound that failed to load; LastReadProblem is why the last
+// ReadGameFile failed.
+void NoteLoadFailure(const char* path, const char* why);
+const char* LastReadProblem();
+void RaiseNotice(const std::string& text);
+// At each Start, once the renderer exists: forgets the last run's load failure and makes the
+// kit's letters.
+void BeginRun();
+// The headless host keeps fatal lines for tests.
+void NoteFatal(const char* line);
+// Checks a picture file's header before it is decoded: "" when it is a PNG the game could use,
+// else why it is refused.
+std::string PictureProblem(const uint8_t* bytes, size_t size);
 
 }  // namespace kit::detail

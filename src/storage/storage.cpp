@@ -1,6 +1,7 @@
 #include "storage/storage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "frame/game.h"
@@ -26,8 +27,28 @@ bool SingleButton(int32_t mask) {
     return mask >= 0x10 && mask <= 0x8000 && (mask & (mask - 1)) == 0;
 }
 
-// Reads a whole record file into buf; the byte count, or -1 when it does not open.
-long ReadRecordFile(const char* path, uint8_t* buf, size_t size) { return kit::ReadUserFile(path, buf, size); }
+constexpr int32_t kDefaultMasks[4] = {0x10, 0x20, 0x40, 0x80};
+
+// Reads the first `size` bytes of a record file into buf and says in the log what was not used
+// as it stands. Returns the file's whole size, or -1 when it does not open.
+long ReadRecordFile(const char* path, uint8_t* buf, size_t size) {
+    const long got = kit::ReadUserFile(path, buf, size);
+    if (got < 0) {
+        const int error = errno;
+        kit::Log("%s: %s; defaults used", path, error == ENOENT ? "not found" : std::strerror(error));
+    } else if (got < static_cast<long>(size)) {
+        kit::Log("%s: %ld bytes, shorter than its %zu-byte record; defaults used", path, got, size);
+    } else if (got > static_cast<long>(size)) {
+        kit::Log("%s: %ld bytes; its first %zu are read", path, got, size);
+    }
+    return got;
+}
+
+// Logs a record that was read whole but refused for its marker.
+void LogMarker(const char* path, const uint8_t* marker, long size, size_t recordSize) {
+    if (size >= static_cast<long>(recordSize))
+        kit::Log("%s: marker %d, not %d; defaults used", path, Get(marker), kMarker);
+}
 
 }  // namespace
 
@@ -38,7 +59,7 @@ void EncodeScreen(const ScreenSettings& r, uint8_t out[kScreenFileSize]) {
 }
 
 bool DecodeScreen(const uint8_t* bytes, long size, ScreenSettings& r) {
-    if (size != kScreenFileSize || Get(bytes) != kMarker) return false;
+    if (size < kScreenFileSize || Get(bytes) != kMarker) return false;
     r = {Get(bytes), Get(bytes + 4), Get(bytes + 8)};
     return true;
 }
@@ -51,17 +72,29 @@ void EncodeConfig(const ConfigRecord& r, uint8_t out[kConfigFileSize]) {
     Put(out + 28, r.frameRateHidden);
 }
 
-bool DecodeConfig(const uint8_t* bytes, long size, ConfigRecord& r) {
-    if (size != kConfigFileSize || Get(bytes) != kMarker) return false;
+bool DecodeConfig(const uint8_t* bytes, long size, ConfigRecord& r, int* repaired) {
+    if (size < kConfigFileSize || Get(bytes) != kMarker) return false;
     ConfigRecord c;
     c.marker = Get(bytes);
     c.musicVolumeLevel = Get(bytes + 4);
     c.effectVolumeLevel = Get(bytes + 8);
-    for (int i = 0; i < 4; ++i) {
-        c.actionMask[i] = Get(bytes + 12 + 4 * i);
-        if (!SingleButton(c.actionMask[i])) return false;
-    }
+    for (int i = 0; i < 4; ++i) c.actionMask[i] = Get(bytes + 12 + 4 * i);
     c.frameRateHidden = Get(bytes + 28);
+    // An unusable action gets its own default button, or the first button no action holds.
+    const auto held = [&](int32_t mask) {
+        for (int32_t m : c.actionMask)
+            if (m == mask) return true;
+        return false;
+    };
+    int mended = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (SingleButton(c.actionMask[i])) continue;
+        mended |= 1 << i;
+        int32_t pick = kDefaultMasks[i];
+        for (int b = 0; held(pick) && b < 12; ++b) pick = 0x10 << b;
+        c.actionMask[i] = pick;
+    }
+    if (repaired) *repaired = mended;
     r = c;
     return true;
 }
@@ -76,7 +109,7 @@ void EncodeProgress(const ProgressRecord& r, uint8_t out[kProgressFileSize]) {
 }
 
 bool DecodeProgress(const uint8_t* bytes, long size, ProgressRecord& r) {
-    if (size != kProgressFileSize || Get(bytes + 132) != kMarker) return false;
+    if (size < kProgressFileSize || Get(bytes + 132) != kMarker) return false;
     r.clearedCount = bytes[0];
     std::memcpy(r.floorCleared, bytes + 1, kBuiltInFloors);
     std::memcpy(r.kindMet, bytes + 102, kKinds);
@@ -88,23 +121,37 @@ bool DecodeProgress(const uint8_t* bytes, long size, ProgressRecord& r) {
 
 void ReadScreenSettings(Game& g) {
     ScreenSettings& r = g.settings.screen;
-    uint8_t buf[kScreenFileSize + 1];
-    if (!DecodeScreen(buf, ReadRecordFile(kScreenFile, buf, sizeof buf), r)) r = ScreenSettings{};
+    uint8_t buf[kScreenFileSize] = {};
+    const long size = ReadRecordFile(kScreenFile, buf, sizeof buf);
+    if (!DecodeScreen(buf, size, r)) {
+        LogMarker(kScreenFile, buf, size, sizeof buf);
+        r = ScreenSettings{};
+    }
     r.windowMode = std::clamp(r.windowMode, 0, 2);
     r.scale = std::clamp(r.scale, 0, 3);
 }
 
 void ReadConfig(Game& g) {
-    uint8_t buf[kConfigFileSize + 1];
-    if (!DecodeConfig(buf, ReadRecordFile(kConfigFile, buf, sizeof buf), g.settings.config))
+    uint8_t buf[kConfigFileSize] = {};
+    const long size = ReadRecordFile(kConfigFile, buf, sizeof buf);
+    int repaired = 0;
+    if (!DecodeConfig(buf, size, g.settings.config, &repaired)) {
+        LogMarker(kConfigFile, buf, size, sizeof buf);
         g.settings.config = ConfigRecord{};
+    }
+    for (int k = 0; k < 4; ++k)
+        if (repaired & (1 << k))
+            kit::Log("%s: action %d has button mask 0x%X, not one button; it gets 0x%X", kConfigFile, k + 1,
+                     static_cast<unsigned>(Get(buf + 12 + 4 * k)), static_cast<unsigned>(g.settings.config.actionMask[k]));
     ApplyVolumes(g);
 }
 
 void ReadProgress(Game& g) {
     ProgressRecord& r = g.settings.progress;
-    uint8_t buf[kProgressFileSize + 1];
-    if (!DecodeProgress(buf, ReadRecordFile(kProgressFile, buf, sizeof buf), r)) {
+    uint8_t buf[kProgressFileSize] = {};
+    const long size = ReadRecordFile(kProgressFile, buf, sizeof buf);
+    if (!DecodeProgress(buf, size, r)) {
+        LogMarker(kProgressFile, buf + 132, size, sizeof buf);
         // Padding and marker keep what they hold; the marker is set again on every write.
         r.clearedCount = 0;
         r.allKindsMet = 0;

@@ -1,8 +1,10 @@
 // The three files the game keeps in save_files: screen settings, configuration and progress.
 //
 // Each is a fixed-size record written field by field in little-endian order, with a marker 99.
-// A file that is missing, of another size, or without the marker gives the record's defaults;
-// every write replaces the whole file at once (a temporary file renamed over the old one).
+// A file is read up to its record's size and its marker decides: a file that is missing,
+// shorter than the record or without the marker gives the record's defaults, and the log says
+// which file and why; bytes past the record are ignored. Every write replaces the whole file at
+// once (a temporary file flushed to the disk and renamed over the old one).
 #pragma once
 #include <cstdint>
 
@@ -45,13 +47,16 @@ constexpr int kScreenFileSize = 12;
 constexpr int kConfigFileSize = 32;
 constexpr int kProgressFileSize = 136;
 
-// Byte images of the records, and back. Decode returns false (and leaves the record alone) when
-// the bytes are not a valid record: wrong size or wrong marker, or for the configuration an action
-// that is not bound to exactly one of the twelve buttons (a player could never confirm again).
+// Byte images of the records, and back. `size` is the file's whole size: Decode reads the first
+// record-size bytes and returns false (leaving the record alone) when the file is shorter than
+// the record or its marker is not 99. A configuration action that is not bound to exactly one of
+// the twelve buttons (a player could never confirm again) gets its default button, or the first
+// free one when another action holds that; the rest of the record is kept. `repaired` (if given)
+// gets bit k set for each action k so mended.
 void EncodeScreen(const ScreenSettings& r, uint8_t out[kScreenFileSize]);
 bool DecodeScreen(const uint8_t* bytes, long size, ScreenSettings& r);
 void EncodeConfig(const ConfigRecord& r, uint8_t out[kConfigFileSize]);
-bool DecodeConfig(const uint8_t* bytes, long size, ConfigRecord& r);
+bool DecodeConfig(const uint8_t* bytes, long size, ConfigRecord& r, int* repaired = nullptr);
 void EncodeProgress(const ProgressRecord& r, uint8_t out[kProgressFileSize]);
 bool DecodeProgress(const uint8_t* bytes, long size, ProgressRecord& r);
 
@@ -61,7 +66,7 @@ void ReadScreenSettings(Game& g);
 void ReadConfig(Game& g);
 void ReadProgress(Game& g);
 
-// Writing: 0, or -1 (logged) with the file on disk unchanged.
+// Writing: 0, or -1 with the file on disk unchanged (the kit logs it and tells the player).
 int WriteScreenSettings(Game& g);
 int WriteConfig(Game& g);
 int WriteProgress(Game& g);

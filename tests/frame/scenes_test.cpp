@@ -77,11 +77,15 @@ TEST_F(ScenesTest, MissingAssetShowsFailureWaitsForKeyAndWritesNothing) {
     EXPECT_EQ(ReadBytes(UserFile("save_files/config.dat")), oldConfig);
 }
 
-TEST_F(ScenesTest, KitThatCannotStartWritesNothing) {
+TEST_F(ScenesTest, KitThatCannotStartWritesNoSettingsAndSaysWhy) {
     kit::headless::FailNextStart();
     const RunResult r = Run("", 10);
     EXPECT_FALSE(r.started);
-    EXPECT_FALSE(fs::exists(UserFile("save_files")));
+    for (const char* file : {"save_files/screen.dat", "save_files/save.dat", "save_files/config.dat"})
+        EXPECT_FALSE(fs::exists(UserFile(file))) << file;
+    const std::vector<std::string> fatal = kit::headless::FatalLines();
+    ASSERT_EQ(fatal.size(), 1u);
+    EXPECT_NE(fatal[0].find("cannot open the window"), std::string::npos) << fatal[0];
 }
 
 TEST_F(ScenesTest, ScreenSettingsChooseWindowAndQuestion) {

@@ -1,5 +1,6 @@
 // The settings and progress files: exact bytes, bad files, atomic writes, floor and kind marks.
 #include "headless_test.h"
+#include "kit/kit.h"
 #include "storage/storage.h"
 
 namespace fs = std::filesystem;
@@ -28,45 +29,86 @@ TEST_F(RecordsTest, ConfigBytesAreLittleEndianFieldByField) {
     EXPECT_EQ(game.settings.config.frameRateHidden, 1);
 }
 
-TEST_F(RecordsTest, BadConfigFilesGiveDefaults) {
+TEST_F(RecordsTest, ConfigFilesAreReadUpToTheRecordAndTheMarkerDecides) {
     const std::vector<uint8_t> good = Le({99, 2, 3, 0x80, 0x40, 0x20, 0x10, 1});
     std::vector<uint8_t> longer = good;
-    longer.push_back(0);
+    longer.insert(longer.end(), {0xFF, 0xFF, 0xFF, 0xFF, 7});
+    const ConfigRecord fromFile{99, 2, 3, {0x80, 0x40, 0x20, 0x10}, 1};
+    const ConfigRecord defaults{};
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
-        bool valid;
+        ConfigRecord expected;
     } cases[] = {
-        {"good", good, true},
-        {"empty", {}, false},
-        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 31), false},
-        {"long", longer, false},
-        {"marker 98", Le({98, 2, 3, 0x80, 0x40, 0x20, 0x10, 1}), false},
-        {"action on no button", Le({99, 2, 3, 0, 0x40, 0x20, 0x10, 1}), false},
-        {"action on a direction", Le({99, 2, 3, 0x80, 0x4, 0x20, 0x10, 1}), false},
-        {"action on two buttons", Le({99, 2, 3, 0x80, 0x40, 0x30, 0x10, 1}), false},
-        {"garbage", std::vector<uint8_t>(32, 0xFF), false},
+        {"good", good, fromFile},
+        {"longer than the record: its first 32 bytes", longer, fromFile},
+        {"empty", {}, defaults},
+        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 31), defaults},
+        {"marker 98", Le({98, 2, 3, 0x80, 0x40, 0x20, 0x10, 1}), defaults},
+        {"garbage", std::vector<uint8_t>(32, 0xFF), defaults},
+        // Unusable masks get a button; volumes, flag and the usable masks stay.
+        {"action on no button", Le({99, 2, 3, 0, 0x40, 0x20, 0x10, 1}), {99, 2, 3, {0x80, 0x40, 0x20, 0x10}, 1}},
+        {"action on a direction", Le({99, 2, 3, 0x10, 0x4, 0x40, 0x80, 1}), {99, 2, 3, {0x10, 0x20, 0x40, 0x80}, 1}},
+        {"action on two buttons, its default held by another",
+         Le({99, 2, 3, 0x40, 0x20, 0x30, 0x10, 1}), {99, 2, 3, {0x40, 0x20, 0x80, 0x10}, 1}},
+        {"every mask wild", Le({99, 16, 0, -1, 0x10000, 0x3, 0x0, 0}), {99, 16, 0, {0x10, 0x20, 0x40, 0x80}, 0}},
+        {"defaults all held: first free button", Le({99, 5, 5, 0x20, 0x10, 0x7, 0x40, 0}),
+         {99, 5, 5, {0x20, 0x10, 0x80, 0x40}, 0}},
     };
     for (const auto& c : cases) {
         WriteBytes(UserFile("save_files/config.dat"), c.bytes);
         game = Game{};
-        game.settings.config.musicVolumeLevel = 77;   // must not survive a bad file
+        game.settings.config.musicVolumeLevel = 77;   // must not survive a refused file
         ReadConfig(game);
         const ConfigRecord& r = game.settings.config;
-        if (c.valid) {
-            EXPECT_EQ(r.musicVolumeLevel, 2) << c.what;
-            EXPECT_EQ(r.actionMask[0], 0x80) << c.what;
-        } else {
-            EXPECT_EQ(r.musicVolumeLevel, 8) << c.what;
-            EXPECT_EQ(r.effectVolumeLevel, 8) << c.what;
-            EXPECT_EQ(r.actionMask[0], 0x10) << c.what;
-            EXPECT_EQ(r.actionMask[3], 0x80) << c.what;
-            EXPECT_EQ(r.frameRateHidden, 0) << c.what;
-        }
+        EXPECT_EQ(r.musicVolumeLevel, c.expected.musicVolumeLevel) << c.what;
+        EXPECT_EQ(r.effectVolumeLevel, c.expected.effectVolumeLevel) << c.what;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(r.actionMask[k], c.expected.actionMask[k]) << c.what << " action " << k;
+        EXPECT_EQ(r.frameRateHidden, c.expected.frameRateHidden) << c.what;
     }
     fs::remove(UserFile("save_files/config.dat"));
     ReadConfig(game);
     EXPECT_EQ(game.settings.config.musicVolumeLevel, 8);
+}
+
+TEST_F(RecordsTest, LongScreenAndProgressFilesKeepWhatTheirRecordHolds) {
+    // A 13-byte screen.dat (a stray byte at the end) keeps the player's window choice.
+    std::vector<uint8_t> screen = Le({99, 0, 2});
+    screen.push_back(0x0A);
+    WriteBytes(UserFile("save_files/screen.dat"), screen);
+    ReadScreenSettings(game);
+    EXPECT_EQ(game.settings.screen.windowMode, 0);
+    EXPECT_EQ(game.settings.screen.scale, 2);
+
+    std::vector<uint8_t> progress(136, 0);
+    progress[0] = 1;
+    progress[1 + 7] = 1;
+    const std::vector<uint8_t> marker = Le({99});
+    std::copy(marker.begin(), marker.end(), progress.begin() + 132);
+    progress.insert(progress.end(), 64, 0xEE);
+    WriteBytes(UserFile("save_files/save.dat"), progress);
+    ReadProgress(game);
+    EXPECT_EQ(game.settings.progress.clearedCount, 1);
+    EXPECT_EQ(game.settings.progress.floorCleared[7], 1);
+}
+
+TEST_F(RecordsTest, TheLogNamesEveryRefusedOrMendedSettingsFile) {
+    WriteBytes(UserFile("save_files/screen.dat"), Le({99, 1}));                         // short
+    WriteBytes(UserFile("save_files/config.dat"), Le({99, 8, 8, 0x10, 0x30, 0x40, 0x80, 0}));   // a wild mask
+    std::vector<uint8_t> progress(136, 0);
+    progress[132] = 98;                                                                  // wrong marker
+    WriteBytes(UserFile("save_files/save.dat"), progress);
+    ReadScreenSettings(game);
+    ReadConfig(game);
+    ReadProgress(game);
+    kit::End();   // closes the log
+    const std::vector<uint8_t> bytes = ReadBytes(UserFile("save_files/Log.txt"));
+    const std::string log(bytes.begin(), bytes.end());
+    for (const char* line : {"save_files/screen.dat: 8 bytes, shorter than its 12-byte record; defaults used",
+                             "save_files/config.dat: action 2 has button mask 0x30, not one button; it gets 0x20",
+                             "save_files/save.dat: marker 98, not 99; defaults used"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin the log:\n" << log;
+    EXPECT_EQ(game.settings.config.actionMask[1], 0x20);
 }
 
 TEST_F(RecordsTest, ProgressRoundTripKeepsPaddingAndFlags) {

@@ -12,8 +12,18 @@ namespace kit::headless {
 
 // Where game_files/ (or game_files.dat) is looked for; default: beside the program.
 void SetRoot(const std::string& folder);
-// Where save_files/ and edit_files/ are kept; default: beside the program.
+// Where save_files/ and edit_files/ are kept when that folder can hold both (default: beside
+// the program), and the user's data folder the kit moves to when it cannot (default: SDL's
+// preference folder; SetUserRoot puts it back to that, so call SetDataFolder after it). Either
+// call makes the kit choose again and forgets its notices.
 void SetUserRoot(const std::string& folder);
+void SetDataFolder(const std::string& folder);
+// Makes every user file write fail with this errno from now on (0: writes work again), as a
+// full disk would.
+void FailWrites(int error);
+// Messages shown with ShowMessage and fatal lines, since the last SetUserRoot.
+std::vector<std::string> Messages();
+std::vector<std::string> FatalLines();
 // Whether a display exists for the start-up question, its widest mode, and the answer given.
 void SetDisplay(bool present, int largestWidth, bool answerYes);
 // Times the start-up question was asked since the last SetDisplay.

@@ -28,6 +28,8 @@ struct Headless {
     int width = 0, height = 0;
     bool fullScreen = false;
     std::vector<headless::PlayedSound> played;
+    std::vector<std::string> messages;
+    std::vector<std::string> fatalLines;
 };
 
 Headless& H() {
@@ -45,6 +47,7 @@ void NotePlayed(int handle, bool looped) {
     auto& played = H().played;
     if (played.size() < played.capacity()) played.push_back({handle, looped});
 }
+void NoteFatal(const char* line) { H().fatalLines.push_back(line); }
 }  // namespace detail
 
 namespace headless {
@@ -54,9 +57,20 @@ void SetRoot(const std::string& folder) {
     State().root = folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 void SetUserRoot(const std::string& folder) {
-    detail::CloseFiles();
-    State().userRoot = folder;
+    detail::ForgetUserFolders();
+    State().userCandidate = folder;
+    State().dataFolder.clear();
+    State().injectedWriteError = 0;
+    H().messages.clear();
+    H().fatalLines.clear();
 }
+void SetDataFolder(const std::string& folder) {
+    detail::ForgetUserFolders();
+    State().dataFolder = folder;
+}
+void FailWrites(int error) { State().injectedWriteError = error; }
+std::vector<std::string> Messages() { return H().messages; }
+std::vector<std::string> FatalLines() { return H().fatalLines; }
 void SetDisplay(bool present, int largestWidth, bool answerYes) {
     H().displayPresent = present;
     H().largestWidth = largestWidth;
@@ -135,6 +149,11 @@ bool AskYesNo(const char*, const char*) {
     return H().displayPresent && H().answerYes;
 }
 
+void ShowMessage(const char* caption, const char* text) {
+    Log("%s: %s", caption, text);
+    H().messages.push_back(text);
+}
+
 int Start(const WindowSetup& setup) {
     // A test may start the program again without ending it: end what is still running first.
     if (H().screen) End();
@@ -148,6 +167,7 @@ int Start(const WindowSetup& setup) {
     h.played.clear();
     if (h.failNextStart) {
         h.failNextStart = false;
+        Fatal("cannot open the window: no display (the test asked for a failed start)");
         return -1;
     }
     h.width = setup.width;
@@ -162,6 +182,7 @@ int Start(const WindowSetup& setup) {
         return -1;
     }
     s.mixer = std::make_unique<Mixer>();
+    detail::BeginRun();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "kit/state.h"
@@ -19,10 +20,29 @@ SDL_AudioDeviceID audioDevice = 0;
 SDL_GameController* controller = nullptr;
 bool quitRequested = false;
 
+std::string videoProblem;   // why there is no display, once InitVideo has failed
+
+// Starts SDL's video. With no display SDL falls back on drivers that show nothing ("offscreen",
+// "dummy"): the game would run with no window, so they count as no display unless asked for by
+// name (SDL_VIDEODRIVER).
 bool InitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (!videoProblem.empty()) return false;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        videoProblem = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasestr(asked, driver))) {
+        videoProblem = std::string("no display: SDL found only its \"") + driver +
+                       "\" video driver, which shows no window (is DISPLAY or WAYLAND_DISPLAY set?)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
 }
 
 void MixCallback(void*, Uint8* stream, int length) {
@@ -86,10 +106,17 @@ uint32_t ControllerBits() {
 void SetIcon() {
     const char* path = "game_files/graph/icon.png";
     const long size = ReadGameFile(path, nullptr, 0);
-    if (size <= 0) return;
+    if (size <= 0 || size > kMaxPictureFileBytes) return;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    ReadGameFile(path, bytes.data(), bytes.size());
-    if (SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(size)), 1)) {
+    if (ReadGameFile(path, bytes.data(), bytes.size()) != size) return;
+    if (const std::string why = detail::PictureProblem(bytes.data(), bytes.size()); !why.empty()) {
+        Log("no window icon: %s: %s", path, why.c_str());
+        return;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(size));
+    SDL_Surface* icon = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (icon) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     }
@@ -118,6 +145,7 @@ void UnlockAudio() {
     if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
 }
 void NotePlayed(int, bool) {}
+void NoteFatal(const char*) {}
 }  // namespace detail
 
 int LargestDisplayWidth() {
@@ -132,7 +160,10 @@ int LargestDisplayWidth() {
 }
 
 bool AskYesNo(const char* caption, const char* text) {
-    if (!InitVideo()) return false;
+    if (!InitVideo()) {
+        Log("cannot ask \"%s\": %s; starting in a window", text, videoProblem.c_str());
+        return false;
+    }
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
@@ -146,24 +177,36 @@ bool AskYesNo(const char* caption, const char* text) {
     return answer == 1;
 }
 
+void ShowMessage(const char* caption, const char* text) {
+    Log("%s: %s", caption, text);
+    // Without a display there is nobody to show it to; the log and standard error have it.
+    if (!InitVideo()) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, window) != 0)
+        Log("cannot show a message: %s", SDL_GetError());
+}
+
 int Start(const WindowSetup& setup) {
     auto& s = State();
-    if (!InitVideo() || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        Log("cannot start: %s", SDL_GetError());
+    if (!InitVideo()) {
+        Fatal("cannot open the window: %s", videoProblem.c_str());
+        return -1;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Fatal("cannot start: %s", SDL_GetError());
         return -1;
     }
     const Uint32 flags = setup.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window = SDL_CreateWindow(setup.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, setup.width, setup.height,
                               flags);
     if (!window) {
-        Log("cannot open the window: %s", SDL_GetError());
+        Fatal("cannot open the window: %s", SDL_GetError());
         return -1;
     }
     SetIcon();
     s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
-        Log("cannot make a renderer: %s", SDL_GetError());
+        Fatal("cannot draw in the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         window = nullptr;
         return -1;
@@ -173,6 +216,7 @@ int Start(const WindowSetup& setup) {
     SDL_RenderSetLogicalSize(s.renderer, setup.width, setup.height);
     s.linearBackBuffer = setup.fullScreen && !setup.fullScreenNearest;
     s.mixer = std::make_unique<Mixer>();
+    detail::BeginRun();
     OpenAudio();
     OpenFirstController();
     ReadDevices();
