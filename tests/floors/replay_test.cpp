@@ -1,46 +1,158 @@
-// Every built-in floor that has a replay beside it is cleared by playing that replay through
-// the whole game from the floor's start.
+// Every built-in floor that has a replay beside it is cleared by that replay, and the replay
+// shows the events of the floor's featured mechanic (its "; features:" line): a replay that
+// clears a floor without its idea means the floor has a shortcut. The solver's own test floors
+// (tests/solve/floors) are held to the same. Logic only, for speed; a sample of floors is
+// also played through whole frames, drawing included.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "events.h"
+#include "floors/floor_check.h"
+#include "floors/legend.h"
 #include "headless_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Features(const std::string& mapText) {
+    std::istringstream lines(mapText);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("; features:", 0) == 0) {
+            std::istringstream words(line.substr(11));
+            for (std::string w; words >> w;) out.push_back(w);
+        }
+    return out;
+}
+
+std::string NameOf(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", n);
+    return name;
+}
+
 std::vector<int> FloorsWithReplays() {
     std::vector<int> floors;
-    for (int n = 0; n <= 100; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%03d.replay", n);
-        if (fs::exists(fs::path(FLOORS_DIR) / name)) floors.push_back(n);
-    }
+    for (int n = 0; n <= kFinalFloor; ++n)
+        if (fs::exists(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay"))) floors.push_back(n);
     return floors;
 }
 
+std::vector<std::string> TestFloors() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(TEST_DIR) / "../solve/floors"))
+        if (e.path().extension() == ".txt") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Replay ReplayOf(const fs::path& path) {
+    Replay replay;
+    std::string error;
+    EXPECT_TRUE(ParseReplay(ReadAll(path), replay, error)) << path << ": " << error;
+    return replay;
+}
+
+// Plays the replay on the logic alone and gathers the names of the events it shows.
+std::set<std::string> PlayAndWatch(Game& game, const Replay& replay, const RunStart& start) {
+    static Game previous;
+    std::set<std::string> seen;
+    std::vector<EventRecord> found;
+    bool first = true;
+    PlayFloorLogic(game, replay, replay.TotalFrames(), start, [&](int, const Game& g) {
+        if (!first) {
+            found.clear();
+            FindEvents(previous, g, found);
+            for (const EventRecord& e : found) seen.insert(EventName(e.event));
+        }
+        previous = g;
+        first = false;
+    });
+    return seen;
+}
+
+void ExpectFeatures(const std::vector<std::string>& features, const std::set<std::string>& seen) {
+    for (const std::string& f : features) {
+        EXPECT_NE(EventOfName(f), GameEvent::kCount) << "no event is called " << f;
+        EXPECT_TRUE(seen.count(f)) << "the replay never shows " << f;
+    }
+}
+
 class FloorReplay : public HeadlessTest, public ::testing::WithParamInterface<int> {};
+class TestFloorReplay : public HeadlessTest, public ::testing::WithParamInterface<std::string> {};
 
 }  // namespace
 
-TEST_P(FloorReplay, ClearsItsFloor) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d.replay", GetParam());
-    std::ifstream in(fs::path(FLOORS_DIR) / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    Replay replay;
+TEST_P(FloorReplay, ClearsItsFloorShowingItsIdea) {
+    const int n = GetParam();
+    const std::string mapText = ReadAll(fs::path(FLOORS_DIR) / (NameOf(n) + ".txt"));
+    const std::string replayText = ReadAll(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay"));
+    std::array<uint8_t, 315> map{};
     std::string error;
-    ASSERT_TRUE(ParseReplay(text.str(), replay, error)) << error;
+    ASSERT_TRUE(ParseTextMap(mapText, map, error)) << error;
+    EXPECT_NE(replayText.find("# map " + MapHashText(map.data())), std::string::npos)
+        << "the replay was made for another version of the map";
+    const std::vector<std::string> features = Features(mapText);
+    if (n != 0) EXPECT_FALSE(features.empty()) << "the map names no features";
+
     RunStart start;
-    start.floor = GetParam();
-    const RunResult r = RunReplay(game, replay, replay.TotalFrames(), nullptr, start);
+    start.floor = n;
+    const std::set<std::string> seen = PlayAndWatch(game, ReplayOf(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay")), start);
+    if (n == kFinalFloor) {
+        EXPECT_EQ(game.frame.scene, kSceneEnding);
+        EXPECT_TRUE(seen.count("ending"));
+    } else {
+        EXPECT_STREQ(FloorOutcome(game), "cleared");
+        EXPECT_EQ(game.settings.progress.floorCleared[n], 1);
+    }
+    ExpectFeatures(features, seen);
+    FinishRun(game, FrameOutcome::kEndAbrupt);
+}
+
+TEST_P(TestFloorReplay, ClearsItsFloorShowingItsIdea) {
+    const fs::path dir = fs::path(TEST_DIR) / "../solve/floors";
+    const std::string mapText = ReadAll(dir / (GetParam() + ".txt"));
+    std::array<uint8_t, 315> map{};
+    std::string error;
+    ASSERT_TRUE(ParseTextMap(mapText, map, error)) << error;
+    RunStart start;
+    start.map = map.data();
+    const std::set<std::string> seen = PlayAndWatch(game, ReplayOf(dir / (GetParam() + ".replay")), start);
     EXPECT_STREQ(FloorOutcome(game), "cleared");
-    EXPECT_EQ(game.flow.overCounter, 60);   // the retry menu is up
-    EXPECT_EQ(game.settings.progress.floorCleared[GetParam()], 1);
-    if (r.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
+    ExpectFeatures(Features(mapText), seen);
+    FinishRun(game, FrameOutcome::kEndAbrupt);
+}
+
+// Whole frames, drawing and all, for the first floor, the mid-game finale and the last floor.
+TEST_F(HeadlessTest, SampleFloorsClearOnWholeFrames) {
+    for (int n : {0, 49, kFinalFloor}) {
+        const fs::path path = fs::path(FLOORS_DIR) / (NameOf(n) + ".replay");
+        if (!fs::exists(path)) continue;
+        const Replay replay = ReplayOf(path);
+        RunStart start;
+        start.floor = n;
+        const RunResult r = RunReplay(game, replay, replay.TotalFrames(), nullptr, start);
+        if (n == kFinalFloor) EXPECT_EQ(game.frame.scene, kSceneEnding);
+        else {
+            EXPECT_STREQ(FloorOutcome(game), "cleared") << "floor " << n;
+            EXPECT_EQ(game.flow.overCounter, 60) << "floor " << n;   // the retry menu is up
+        }
+        if (r.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, FloorReplay, ::testing::ValuesIn(FloorsWithReplays()),
                          [](const auto& info) { return "Floor" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Solver, TestFloorReplay, ::testing::ValuesIn(TestFloors()),
+                         [](const auto& info) { return info.param; });

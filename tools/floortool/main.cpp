@@ -2,7 +2,10 @@
 //   floortool to-dat MAP.txt OUT.dat     a text map into a user floor file (edit_files/map_NN.dat)
 //   floortool to-text IN.dat [OUT.txt]   a user floor file as a text map
 //   floortool render (MAP.txt | IN.dat) OUT.png   the floor as it looks in play
-//   floortool check MAP.txt [NUMBER]     the rules of built-in floors (NUMBER 100: the last floor)
+//   floortool check MAP.txt [NUMBER]     the rules of built-in floors (NUMBER 100: the last floor),
+//                                        and warnings of likely mistakes
+//   floortool sheet OUT.png              every built-in floor on one picture, 10 to a row
+//   floortool table FLOORS_DIR OUT.md    the floor table: ideas, features, kinds met, effort
 //
 // A text map may start with settings lines, which to-text writes and to-dat reads:
 //   ; name 13 0 13 0 18 7 8 45     the eight name-font glyphs
@@ -25,6 +28,7 @@
 #include "editor/user_floor_text.h"
 #include "floors/floor_check.h"
 #include "floors/legend.h"
+#include "house.h"
 #include "kit/headless/headless.h"
 
 namespace {
@@ -101,7 +105,8 @@ int Render(const std::string& in, const std::string& png) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: floortool to-dat MAP.txt OUT.dat | to-text IN.dat [OUT.txt] |\n"
-                 "                 render (MAP.txt | IN.dat) OUT.png | check MAP.txt [NUMBER]\n");
+                 "                 render (MAP.txt | IN.dat) OUT.png | check MAP.txt [NUMBER] |\n"
+                 "                 sheet OUT.png | table FLOORS_DIR OUT.md\n");
     return 2;
 }
 
@@ -109,7 +114,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.size() < 2) return Usage();
+    if (a.size() < 2) return Usage();   // every command takes at least one argument
     std::string error, text;
     UserFloorRecord r;
     if (a[0] == "to-dat" && a.size() == 3) {
@@ -135,8 +140,14 @@ int main(int argc, char** argv) {
         std::array<uint8_t, 315> map{};
         if (!ReadFile(a[1], text)) error = "cannot read " + a[1];
         else if (ParseTextMap(text, map, error) &&
-                 CheckBuiltInMap(a.size() == 3 ? std::atoi(a[2].c_str()) : 0, map.data(), error))
+                 CheckBuiltInMap(a.size() == 3 ? std::atoi(a[2].c_str()) : 0, map.data(), error)) {
+            for (const std::string& w : FloorWarnings(map.data())) std::printf("warning: %s\n", w.c_str());
             return 0;
+        }
+    } else if (a[0] == "sheet" && a.size() == 2) {
+        return DrawFloorSheet(a[1]);
+    } else if (a[0] == "table" && a.size() == 3) {
+        return WriteFloorTable(a[1], a[2]);
     } else {
         return Usage();
     }

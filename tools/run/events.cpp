@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kNames[] = {
     "item", "frozen", "thawed", "ice-stood", "spring", "gate", "switch", "door", "door-closed", "warp",
     "enemy-warp", "clock-started", "clock-open", "clock-closed", "broken", "ice-cell", "ice-cell-thawed",
-    "fireball-thaw", "flame-lit", "flame-out", "ending", "cleared", "caught",
+    "fireball-thaw", "flame-lit", "flame-out", "fireball", "bolt", "ending", "cleared", "caught",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(GameEvent::kCount));
 
@@ -100,7 +100,13 @@ void FindEvents(const Game& before, const Game& after, std::vector<EventRecord>&
     const EnemyPool& e0 = before.enemies;
     const EnemyPool& e1 = after.enemies;
     for (int i = 1; i < kEnemyRecords; ++i) {
-        if (!Listed(e1, i) || !Listed(e0, i)) continue;
+        if (!Listed(e1, i)) continue;
+        const EnemyRecord& shot = e1.records[i];
+        if (!Listed(e0, i) || e0.records[i].behaviour != shot.behaviour) {   // fired this frame
+            if (shot.behaviour == kFireball) add(GameEvent::kFireball, ColumnOf(shot.x), RowOf(shot.y));
+            if (shot.behaviour == kBolt) add(GameEvent::kBolt, ColumnOf(shot.x), RowOf(shot.y));
+        }
+        if (!Listed(e0, i)) continue;
         const EnemyRecord& a = e0.records[i];
         const EnemyRecord& b = e1.records[i];
         const int col = ColumnOf(b.x), row = RowOf(b.y);
@@ -117,5 +123,5 @@ void FindEvents(const Game& before, const Game& after, std::vector<EventRecord>&
 
     if (after.frame.scene == kSceneEnding && before.frame.scene != kSceneEnding) add(GameEvent::kEndingStarted, pc, pr);
     if (!before.flow.floorOver && after.flow.floorOver)
-        add(p1.state == kOutCleared ? GameEvent::kCleared : GameEvent::kCaught, pc, pr);
+        add(p1.state != kOutCaught ? GameEvent::kCleared : GameEvent::kCaught, pc, pr);
 }

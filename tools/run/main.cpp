@@ -1,10 +1,12 @@
 // run: the whole game on the headless host.
 //   run [--floor N | --user-map FILE] [--frames N] [--replay FILE] [--png FRAME[,FRAME...]]
-//       [--png-every K] [--out DIR] [--root DIR] [--user DIR] [--trace K]
+//       [--png-every K] [--out DIR] [--root DIR] [--user DIR] [--trace K] [--events] [--logic]
 // Plays the replay (nothing held past its end) for N frames or until the program ends, from the
 // program's start or from the start of a built-in floor or a text-map floor, writes the chosen
 // frames' pictures as DIR/frame_NNNNN.png, and prints how the run and the floor ended;
-// --trace K prints the player's position and state every K frames.
+// --trace K prints the player's position and state every K frames; --events prints one line per
+// game event (an item taken, an enemy frozen, a door opened...: events.h); --logic runs a floor
+// on the game logic alone (no drawing, far faster; no pictures).
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver.h"
+#include "events.h"
 #include "floors/legend.h"
 #include "kit/headless/headless.h"
 
@@ -22,7 +26,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: run [--floor N | --user-map FILE] [--frames N] [--replay FILE] [--png F1,F2,...]\n"
-                 "           [--png-every K] [--out DIR] [--root DIR] [--user DIR] [--trace K]\n");
+                 "           [--png-every K] [--out DIR] [--root DIR] [--user DIR] [--trace K] [--events] [--logic]\n");
     return 2;
 }
 
@@ -33,8 +37,13 @@ int main(int argc, char** argv) {
     std::set<int> shots;
     std::string replayPath, mapPath, out = ".";
     RunStart start;
+    bool events = false, logic = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--events" || a == "--logic") {
+            (a == "--events" ? events : logic) = true;
+            continue;
+        }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) return Usage();
         if (a == "--frames") frames = std::atoi(v);
@@ -76,8 +85,33 @@ int main(int argc, char** argv) {
         }
         start.map = map.data();
     }
-    static Game game;
+    static Game game, previous;
+    bool havePrevious = false;
+    std::vector<EventRecord> found;
+    auto watch = [&](int frame, const Game& g) {
+        if (!events) return;
+        if (havePrevious) {
+            found.clear();
+            FindEvents(previous, g, found);
+            for (const EventRecord& e : found) std::printf("%6d  %-16s %2d %2d\n", frame, EventName(e.event), e.col, e.row);
+        }
+        previous = g;
+        havePrevious = true;
+    };
+    if (logic) {
+        if (start.floor < 0 && !start.map) return Usage();
+        const int played = PlayFloorLogic(game, replay, frames, start, [&](int frame, const Game& g) {
+            watch(frame, g);
+            if (trace > 0 && frame % trace == 0)
+                std::printf("%6d  x %4d y %4d  state %3d  items %d/%d  scene %d\n", frame, g.player.x, g.player.y,
+                            g.player.state, g.floor.itemsTaken, g.floor.itemTotal, g.frame.scene);
+        });
+        FinishRun(game, FrameOutcome::kEndAbrupt);
+        std::printf("logic ran %d frames, scene %d, floor %s\n", played, game.frame.scene, FloorOutcome(game));
+        return 0;
+    }
     const RunResult r = RunReplay(game, replay, frames, [&](int frame, const Game& g) {
+        watch(frame, g);
         if (trace > 0 && frame % trace == 0)
             std::printf("%6d  x %4d y %4d  state %3d  items %d/%d  scene %d\n", frame, g.player.x, g.player.y,
                         g.player.state, g.floor.itemsTaken, g.floor.itemTotal, g.frame.scene);
