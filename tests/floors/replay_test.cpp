@@ -11,6 +11,8 @@
 
 #include "events.h"
 #include "floors/floor_check.h"
+#include "floors/floor_start.h"
+#include "floors/floor_table.h"
 #include "floors/legend.h"
 #include "headless_test.h"
 
@@ -42,9 +44,11 @@ std::string NameOf(int n) {
     return name;
 }
 
+// Floors built into the program (while the house is being built, those before the first gap)
+// that have a replay.
 std::vector<int> FloorsWithReplays() {
     std::vector<int> floors;
-    for (int n = 0; n <= kFinalFloor; ++n)
+    for (int n = 0; n < kBuiltInFloorMapCount; ++n)
         if (fs::exists(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay"))) floors.push_back(n);
     return floors;
 }
@@ -64,13 +68,14 @@ Replay ReplayOf(const fs::path& path) {
     return replay;
 }
 
-// Plays the replay on the logic alone and gathers the names of the events it shows.
+// Plays the replay on the logic alone and gathers the names of the events it shows; from the
+// program's start, or (start.floor -1, no map) on a floor just started.
 std::set<std::string> PlayAndWatch(Game& game, const Replay& replay, const RunStart& start) {
     static Game previous;
     std::set<std::string> seen;
     std::vector<EventRecord> found;
     bool first = true;
-    PlayFloorLogic(game, replay, replay.TotalFrames(), start, [&](int, const Game& g) {
+    auto watch = [&](int, const Game& g) {
         if (!first) {
             found.clear();
             FindEvents(previous, g, found);
@@ -78,7 +83,9 @@ std::set<std::string> PlayAndWatch(Game& game, const Replay& replay, const RunSt
         }
         previous = g;
         first = false;
-    });
+    };
+    if (start.floor < 0 && !start.map) PlayStartedFloorLogic(game, replay, replay.TotalFrames(), watch);
+    else PlayFloorLogic(game, replay, replay.TotalFrames(), start, watch);
     return seen;
 }
 
@@ -89,34 +96,39 @@ void ExpectFeatures(const std::vector<std::string>& features, const std::set<std
     }
 }
 
-class FloorReplay : public HeadlessTest, public ::testing::WithParamInterface<int> {};
 class TestFloorReplay : public HeadlessTest, public ::testing::WithParamInterface<std::string> {};
 
 }  // namespace
 
-TEST_P(FloorReplay, ClearsItsFloorShowingItsIdea) {
-    const int n = GetParam();
-    const std::string mapText = ReadAll(fs::path(FLOORS_DIR) / (NameOf(n) + ".txt"));
-    const std::string replayText = ReadAll(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay"));
-    std::array<uint8_t, 315> map{};
-    std::string error;
-    ASSERT_TRUE(ParseTextMap(mapText, map, error)) << error;
-    EXPECT_NE(replayText.find("# map " + MapHashText(map.data())), std::string::npos)
-        << "the replay was made for another version of the map";
-    const std::vector<std::string> features = Features(mapText);
-    if (n != 0) EXPECT_FALSE(features.empty()) << "the map names no features";
+// One program start for the whole house: each floor is started as the retry menu starts it.
+TEST_F(HeadlessTest, EveryFloorClearsByItsReplayShowingItsIdea) {
+    RunStart title;
+    title.floor = 0;
+    ASSERT_TRUE(RunReplay(game, Replay{}, 0, nullptr, title).started);
+    for (int n : FloorsWithReplays()) {
+        SCOPED_TRACE("floor " + std::to_string(n));
+        const std::string mapText = ReadAll(fs::path(FLOORS_DIR) / (NameOf(n) + ".txt"));
+        const std::string replayText = ReadAll(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay"));
+        std::array<uint8_t, 315> map{};
+        std::string error;
+        ASSERT_TRUE(ParseTextMap(mapText, map, error)) << error;
+        EXPECT_NE(replayText.find("# map " + MapHashText(map.data())), std::string::npos)
+            << "the replay was made for another version of the map";
+        const std::vector<std::string> features = Features(mapText);
+        EXPECT_FALSE(features.empty()) << "the map names no features";
 
-    RunStart start;
-    start.floor = n;
-    const std::set<std::string> seen = PlayAndWatch(game, ReplayOf(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay")), start);
-    if (n == kFinalFloor) {
-        EXPECT_EQ(game.frame.scene, kSceneEnding);
-        EXPECT_TRUE(seen.count("ending"));
-    } else {
-        EXPECT_STREQ(FloorOutcome(game), "cleared");
-        EXPECT_EQ(game.settings.progress.floorCleared[n], 1);
+        StartFloor(game, n, 0);
+        const std::set<std::string> seen =
+            PlayAndWatch(game, ReplayOf(fs::path(FLOORS_DIR) / (NameOf(n) + ".replay")), RunStart{});
+        if (n == kFinalFloor) {
+            EXPECT_EQ(game.frame.scene, kSceneEnding);
+            EXPECT_TRUE(seen.count("ending"));
+        } else {
+            EXPECT_STREQ(FloorOutcome(game), "cleared");
+            EXPECT_EQ(game.settings.progress.floorCleared[n], 1);
+        }
+        ExpectFeatures(features, seen);
     }
-    ExpectFeatures(features, seen);
     FinishRun(game, FrameOutcome::kEndAbrupt);
 }
 
@@ -137,6 +149,7 @@ TEST_P(TestFloorReplay, ClearsItsFloorShowingItsIdea) {
 // Whole frames, drawing and all, for the first floor, the mid-game finale and the last floor.
 TEST_F(HeadlessTest, SampleFloorsClearOnWholeFrames) {
     for (int n : {0, 49, kFinalFloor}) {
+        if (n >= kBuiltInFloorMapCount) continue;
         const fs::path path = fs::path(FLOORS_DIR) / (NameOf(n) + ".replay");
         if (!fs::exists(path)) continue;
         const Replay replay = ReplayOf(path);
@@ -152,7 +165,5 @@ TEST_F(HeadlessTest, SampleFloorsClearOnWholeFrames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, FloorReplay, ::testing::ValuesIn(FloorsWithReplays()),
-                         [](const auto& info) { return "Floor" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(Solver, TestFloorReplay, ::testing::ValuesIn(TestFloors()),
                          [](const auto& info) { return info.param; });

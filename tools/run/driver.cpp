@@ -66,6 +66,11 @@ int PlayFloorLogic(Game& g, const Replay& replay, int maxFrames, const RunStart&
                    const std::function<void(int, const Game&)>& afterFrame) {
     const RunResult r = RunReplay(g, Replay{}, 0, nullptr, start);
     if (!r.started || r.outcome != FrameOutcome::kContinue) return 0;
+    return PlayStartedFloorLogic(g, replay, maxFrames, afterFrame);
+}
+
+int PlayStartedFloorLogic(Game& g, const Replay& replay, int maxFrames,
+                          const std::function<void(int, const Game&)>& afterFrame) {
     int frame = 0;
     for (; frame < maxFrames; ++frame) {
         const ReplayStep& step = replay.At(frame);

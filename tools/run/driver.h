@@ -45,5 +45,9 @@ void FinishRun(Game& g, FrameOutcome how = FrameOutcome::kEndOrderly);
 // run; stops early when the scene leaves the floor (the title, the floor list) or the program.
 int PlayFloorLogic(Game& g, const Replay& replay, int maxFrames, const RunStart& start,
                    const std::function<void(int, const Game&)>& afterFrame = nullptr);
+// The same for a floor just started in a running game (scene intro), as the retry menu or
+// StartFloor leave it: many floors played one after another in one program start.
+int PlayStartedFloorLogic(Game& g, const Replay& replay, int maxFrames,
+                          const std::function<void(int, const Game&)>& afterFrame = nullptr);
 
 const char* OutcomeName(FrameOutcome outcome);

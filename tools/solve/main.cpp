@@ -1,6 +1,6 @@
 // solve: searches an input that clears a floor, and writes it as a replay.
 //   solve (--floor N | --user-map FILE) [--out FILE] [--time-limit S] [--beam W] [--max-beam W]
-//         [--depth D] [--threads T] [--root DIR] [--user DIR]
+//         [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose]
 //
 // The search (search.h) runs on copies of the game value from the floor's first play frame. The
 // replay it writes starts at the floor's start (the intro first), names the map it was found for
@@ -8,6 +8,7 @@
 // written. On the last floor a replay succeeds when the final object is shot and the ending
 // begins. When no way is found the best partial try is written beside FILE as FILE.partial, to
 // show where the search stalls. The last line printed is the summary.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "driver.h"
+#include "floors/cells.h"
 #include "floors/floor_check.h"
 #include "floors/floor_table.h"
 #include "floors/legend.h"
@@ -26,7 +28,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: solve (--floor N | --user-map FILE) [--out FILE] [--time-limit S] [--beam W]\n"
-                 "             [--max-beam W] [--depth D] [--threads T] [--root DIR] [--user DIR]\n");
+                 "             [--max-beam W] [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose]\n");
     return 2;
 }
 
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     std::string out, mapPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const char* v = argv[++i];
         if (a == "--floor") start.floor = std::atoi(v);
@@ -87,7 +93,8 @@ int main(int argc, char** argv) {
     } else {
         return Usage();
     }
-    options.lastFloor = start.map == nullptr && start.floor == kFinalFloor;
+    // A floor with the final object is won by shooting it: the ending begins.
+    options.lastFloor = std::count(map.begin(), map.end(), kCodeFinalObject) > 0;
 
     // To the first frame of play: the intro runs on the real loop.
     static Game game;

@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -292,9 +293,10 @@ SearchResult Search(const Game& start, const SearchOptions& o) {
         seen.Insert(StateKey(start));
         int won = -1;
         int64_t tryBest = INT64_MIN;
-        int sinceBetter = 0;
+        int sinceBetter = 0, tryDepth = 0;
         for (int d = 0; d < o.depth && won < 0 && !layer.empty() && sinceBetter < o.patience; ++d) {
             if (CpuSeconds() - startCpu > o.timeLimit) break;
+            tryDepth = d;
             const int n = static_cast<int>(layer.size());
             std::vector<std::thread> pool;
             for (int t = 1; t < threads; ++t)
@@ -353,6 +355,9 @@ SearchResult Search(const Game& start, const SearchOptions& o) {
                 }
             return runs;
         };
+        if (o.verbose)
+            std::fprintf(stderr, "beam %d: %s at move %d, best score %lld, %.1f CPU s\n", beam,
+                         won >= 0 ? "won" : "gave up", tryDepth, static_cast<long long>(tryBest), CpuSeconds() - startCpu);
         if (won >= 0) {
             result.solved = true;
             result.input = trace(won);

@@ -20,13 +20,14 @@ struct HeldRun {
 };
 
 struct SearchOptions {
-    int beam = 150;            // first width; widened ×4 on failure
+    int beam = 400;            // first width; widened ×4 on failure
     int maxBeam = 20000;
     int depth = 2000;          // moves per try
     int patience = 80;         // moves without a better best state before the beam widens
     double timeLimit = 60;     // CPU seconds over all tries
     int threads = 1;
     bool lastFloor = false;    // success is the ending beginning, not the door
+    bool verbose = false;      // a line on standard error per try
 };
 
 struct SearchResult {
