@@ -70,7 +70,9 @@ void UpdateNotice(FrameState& f) {
 
 void DrawNotice(const FrameState& f) {
     if (f.noticeFrames <= 0 || !ShowsNotices(f.scene)) return;
-    kit::DrawText(4, kPictureHeight - 2 - kit::kTextLineHeight * Lines(f.notice), f.notice);
+    const int top = kPictureHeight - 2 - kit::kTextLineHeight * Lines(f.notice);
+    kit::ShadeRect(0, top - 2, kPictureWidth, kPictureHeight);
+    kit::DrawText(4, top, f.notice);
 }
 
 // The failure screen's own words, drawn with the kit's letters when its pictures are missing:

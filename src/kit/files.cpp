@@ -166,6 +166,8 @@ const std::string& UserRoot() {
             SDL_free(pref);
         }
     }
+    std::error_code ec;
+    if (!data.empty()) fs::create_directories(data, ec);
     const std::string dataProblem = data.empty() ? "there is no user data folder" : UnusableRoot(data);
     // Set before anything is logged: the log lives in the chosen folder.
     s.userRoot = dataProblem.empty() ? data : beside.string();

@@ -78,6 +78,8 @@ void SetOpacity(int opacity);
 constexpr int kTextAdvance = 6;
 constexpr int kTextLineHeight = 9;
 void DrawText(int x, int y, const char* text);
+// Darkens the rectangle (x1, y1)-(x2, y2) of the current target: a backdrop for those letters.
+void ShadeRect(int x1, int y1, int x2, int y2);
 
 // Picture files the kit refuses before decoding: larger than any picture the game draws.
 constexpr int kMaxPictureSide = 2048;          // pixels, width and height each

@@ -154,4 +154,14 @@ void DrawText(int x, int y, const char* text) {
     }
 }
 
+void ShadeRect(int x1, int y1, int x2, int y2) {
+    auto& s = State();
+    if (!s.renderer) return;
+    const SDL_Rect area{x1, y1, x2 - x1, y2 - y1};
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 16, 208);
+    SDL_RenderFillRect(s.renderer, &area);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+}
+
 }  // namespace kit
