@@ -424,3 +424,27 @@ TEST_F(InstallFaults, SoundsOutsideTheGamesBoundsAreRefused) {
         EXPECT_EQ(handle > 0, c.loads) << kit::LoadFailure();
     }
 }
+
+// ---- Files the game refuses are named in the log, once --------------------------------------
+
+TEST_F(InstallFaults, RefusedUserFloorFilesAreNamedOnceInTheLog) {
+    WriteBytes(UserFile("edit_files/map_03.dat"), std::vector<uint8_t>(200, 99));
+    std::vector<uint8_t> wrongMarker(364, 0);
+    wrongMarker[0] = 98;
+    WriteBytes(UserFile("edit_files/map_04.dat"), wrongMarker);
+    // The title, then Space: the loading pass (and the user floor scan) runs a second time.
+    Run("10 -\n2 SPACE\n10 -\n1 ESC\n", 40);
+    kit::End();
+    const std::string log = Text(ReadBytes(UserFile("save_files/Log.txt")));
+    const auto count = [&](const std::string& line) {
+        int n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("edit_files/map_03.dat: 200 bytes, not 364; not a user floor file, refused"), 1) << log;
+    EXPECT_EQ(count("edit_files/map_04.dat: marker 98, not 99; not a user floor file, refused"), 1) << log;
+    EXPECT_EQ(count("edit_files/map_01.dat"), 0) << "an empty slot is not a fault\n" << log;
+    // Refused, not replaced: the files stay as they were.
+    EXPECT_EQ(ReadBytes(UserFile("edit_files/map_03.dat")).size(), 200u);
+    EXPECT_EQ(ReadBytes(UserFile("edit_files/map_04.dat")), wrongMarker);
+}
