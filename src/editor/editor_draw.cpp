@@ -15,6 +15,10 @@ namespace {
 constexpr int kLeftArrow = 59, kRightArrow = 58;
 constexpr int kPreviewOpacity = 192;
 constexpr int kKeyLabelX[4] = {2, 50, 114, 170};
+// The help bar and the key help line lie over the bottom row; while the cursor works on the
+// two bottom rows they stand over row 1 instead, so the bottom row stays in sight.
+constexpr int kHelpBarY = 224, kKeyHelpY = 232, kHelpBarTopY = 16, kKeyHelpTopY = 24;
+constexpr int kFirstLowRow = kRows - 2;
 
 int CellX(int col) { return 16 * col - 8; }
 int CellY(int row) { return 16 * row; }
@@ -43,15 +47,17 @@ void DrawBars(const Game& g) {
     const int enemies = std::min<int>(e.enemies, 99);
     kit::Draw(278, 2, Digit(g, enemies / 10));
     kit::Draw(286, 2, Digit(g, enemies % 10));
-    kit::Draw(0, 224, p.helpBar[e.helpBar ? 1 : 0]);
+    const bool low = e.gridCursor / kGridColumns + 1 >= kFirstLowRow;
+    const int helpY = low ? kHelpBarTopY : kHelpBarY, keyY = low ? kKeyHelpTopY : kKeyHelpY;
+    kit::Draw(0, helpY, p.helpBar[e.helpBar ? 1 : 0]);
     const int x = 16 * (e.gridCursor % kGridColumns) + 8, y = 16 * (e.gridCursor / kGridColumns) + 16;
     kit::SetOpacity(kPreviewOpacity);
     kit::Draw(x, y, Chip(p.preview, e.piece));
     kit::SetOpacity(255);
     kit::Draw(x, y, p.cursorFrame[e.cursorStep]);
-    kit::Draw(0, 232, p.keyHelp);
-    for (int k = 0; k < 4; ++k) kit::Draw(kKeyLabelX[k], 232, e.keyLabel[k]);
-    kit::Draw(310, 232, Digit(g, std::clamp(g.userFloor.music, 0, kMusicChoices - 1) + 1));
+    kit::Draw(0, keyY, p.keyHelp);
+    for (int k = 0; k < 4; ++k) kit::Draw(kKeyLabelX[k], keyY, e.keyLabel[k]);
+    kit::Draw(310, keyY, Digit(g, std::clamp(g.userFloor.music, 0, kMusicChoices - 1) + 1));
 }
 
 void DrawMusicPanel(const Game& g) {

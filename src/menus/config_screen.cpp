@@ -112,6 +112,12 @@ int ActionButton(Game& g, int s) {
     return 0;
 }
 
+int32_t ActionKeyLabel(const Game& g, int k) {
+    const ConfigScreenState& s = g.menus.config;
+    const int index = ButtonLabelIndex(g.input.actionMask[k & 3]);
+    return index == 0 ? s.buttonLabel[0] : s.keyLabel[index];
+}
+
 int LoadConfigScreen(Game& g) {
     ConfigScreenState& s = g.menus.config;
     s.entry = 0;

@@ -139,6 +139,10 @@ void ScanUserFloors(Game& g);
 // (another action bound to that button gets the old one); s 10..13 restores action s - 9's
 // default; s 20..23 gives the button label index (1..12, 0 none) of action s - 19.
 int ActionButton(Game& g, int s);
+// The keyboard key of action k's (0..3) button as the configuration screen shows it: a letter
+// for buttons 1..9, the 16-pixel Shift, Ctrl or Tab label for buttons 10..12, and the "--"
+// label for a mask that is no button.
+int32_t ActionKeyLabel(const Game& g, int k);
 
 // The name entry, run by the editor in its name state.
 void ResetNameEntry(Game& g);

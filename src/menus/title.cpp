@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kCursorBaseY = 152;
 constexpr int kEntries = 4;
+// The key hint of the title picture ends with the key of the confirm action, as bound now.
+constexpr int kHintKeyX = 252, kHintKeyY = 218;
 
 // In the order they are loaded.
 const char* const kTitlePictures[8] = {
@@ -92,6 +94,7 @@ void DrawTitle(const Game& g) {
         DrawItems(&t.cursor, 1);
         DrawItems(&t.menuText[g.settings.progress.allKindsMet != 0 ? 1 : 0], 1);
         DrawItems(t.bottom, 5);
+        kit::Draw(kHintKeyX, kHintKeyY, ActionKeyLabel(g, 0));
         return;
     }
     switch (t.entry) {

@@ -8,6 +8,7 @@
 #include "fonts/fonts.h"
 #include "frame/game.h"
 #include "kit/kit.h"
+#include "menus/menus.h"
 #include "play/flow.h"
 #include "play/player.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kStatusY = 2;
 constexpr int kSeparatorGlyph = 53;   // "/" of the name font
+constexpr int kResetKeyX = 310, kResetKeyWideX = 304;
+// The retry menu's panel: around the headline at y 88, the arrow at x 112 and the entries.
+constexpr int kRetryPanelX = 100, kRetryPanelY = 78;
 enum StatusItem { kLabel = 0, kFloorOnes = 1, kSeparator = 4, kTakenOnes = 5, kTotalOnes = 8, kResetLabel = 11,
                   kResetKey = 12 };
 
@@ -47,7 +51,7 @@ int LoadPlayGraphics(Game& g) {
     PlayGraphics& p = g.play;
     for (int i = 0; i <= 10; ++i) p.status[i] = {2, kStatusY, 0};
     p.status[kSeparator].handle = g.fonts.nameBright[kSeparatorGlyph];
-    p.status[kResetKey] = {310, kStatusY, 0};
+    p.status[kResetKey] = {kResetKeyX, kStatusY, 0};
     ChipGraphics& c = g.chips;
     if (kit::LoadCells("game_files/graph/game/item_001.png", 4, 4, 1, 16, 16, c.goalDoor) != 0 ||
         kit::LoadCells("game_files/graph/game/item_002.png", 2, 2, 1, 16, 16, c.item) != 0 ||
@@ -86,12 +90,18 @@ int LoadRetryGraphics(Game& g) {
     p.retryTwo = {128, 112, kit::LoadImage("game_files/graph/menu/mes_retry_003.png")};
     p.retryCursor = {112, 112, g.fonts.nameBright[kNameArrow]};
     p.retryHeadline = {136, 88, 0};
+    p.retryPanel = {kRetryPanelX, kRetryPanelY, 0};
     if (p.retryBackdrop.handle == -1 || p.retryThree.handle == -1 || p.retryTwo.handle == -1) return -1;
-    return kit::LoadCells("game_files/graph/menu/mes_retry_001.png", 2, 1, 2, 56, 8, p.retryHeadlines) == 0 ? 0 : -1;
+    if (kit::LoadCells("game_files/graph/menu/mes_retry_001.png", 2, 1, 2, 56, 8, p.retryHeadlines) != 0) return -1;
+    return kit::LoadCells("game_files/graph/menu/mes_retry_004.png", 2, 1, 2, 136, 84, p.retryPanels) == 0 ? 0 : -1;
 }
 
 void SetResetKeyGlyph(Game& g) {
-    g.play.status[kResetKey].handle = g.menus.config.buttonLabel[ButtonLabelIndex(g.input.actionMask[3])];
+    // A letter is one 8-pixel glyph; the Shift, Ctrl and Tab labels (and the label of a mask
+    // that is no button) are 16 pixels wide and stand 6 pixels further left to fit the screen.
+    const int index = ButtonLabelIndex(g.input.actionMask[3]);
+    g.play.status[kResetKey].handle = ActionKeyLabel(g, 3);
+    g.play.status[kResetKey].x = index >= 1 && index <= 9 ? kResetKeyX : kResetKeyWideX;
 }
 
 void LayOutStatusLine(Game& g) {
@@ -140,6 +150,7 @@ void DrawRetryMenu(const Game& g) {
     kit::SetOpacity(128);
     kit::Draw(p.retryBackdrop.x, p.retryBackdrop.y, p.retryBackdrop.handle);
     kit::SetOpacity(255);
+    kit::Draw(p.retryPanel.x, p.retryPanel.y, p.retryPanels[f.retryEntries == 3 ? 0 : 1]);
     kit::Draw(p.retryHeadline.x, p.retryHeadline.y, p.retryHeadlines[f.headline]);
     kit::Draw(p.retryCursor.x, 112 + 16 * f.retryRow, p.retryCursor.handle);
     const DrawItem& list = f.retryEntries == 3 ? p.retryThree : p.retryTwo;

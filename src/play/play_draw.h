@@ -17,7 +17,9 @@ struct PlayGraphics {
     int32_t player[32] = {};         // char_001
     int32_t pauseSign = 0;
     DrawItem retryBackdrop, retryCursor, retryThree, retryTwo, retryHeadline;
+    DrawItem retryPanel;                 // behind the words, over the dimmed floor
     int32_t retryHeadlines[2] = {};
+    int32_t retryPanels[2] = {};         // three entries, two entries
 };
 
 int LoadPlayGraphics(Game& g);
@@ -27,7 +29,8 @@ int LoadRetryGraphics(Game& g);
 
 void LayOutStatusLine(Game& g);
 void UpdateItemDigits(Game& g);
-// The label of the button bound to the reset action, shown at the end of the status line.
+// The key label of the reset action's button, as the configuration screen shows it, at the end
+// of the status line: a letter at x 310, the wider Shift, Ctrl and Tab labels at x 304.
 void SetResetKeyGlyph(Game& g);
 // The font_abc_003 cell of a pad button bit: 1..12 for buttons 1..12, 0 for anything else.
 int ButtonLabelIndex(int32_t mask);

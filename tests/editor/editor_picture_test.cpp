@@ -3,6 +3,7 @@
 // written there to be looked at.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "golden.h"
 #include "editor_fixture.h"
@@ -43,7 +44,35 @@ protected:
     }
 };
 
+// Rows y .. y + 15 of the frame's picture.
+std::vector<uint32_t> Strip(const Game& g, int y) {
+    std::vector<uint32_t> all(320 * 240);
+    EXPECT_TRUE(kit::headless::ReadPicture(g.frame.offscreen, all.data(), 320, 240));
+    return {all.begin() + 320 * y, all.begin() + 320 * (y + 16)};
+}
+
 }  // namespace
+
+TEST_F(EditorPictureTest, HelpLinesStepAsideWhileTheCursorWorksOnTheBottomRows) {
+    Sample();   // a hazard and a spring stand in the bottom row
+    const int kBottomY = 224, kRow1Y = 16;
+    auto lookAt = [&](int col, int row) {
+        game.editor.gridCursor = (row - 1) * kGridColumns + (col - 1);
+        Frames("-", 1);
+    };
+    lookAt(10, 12);
+    const std::vector<uint32_t> bars = Strip(game, kBottomY), row1 = Strip(game, kRow1Y);
+    EXPECT_NE(row1, bars) << "row 1 shows the floor while the cursor is higher up";
+    for (int row : {13, 14}) {
+        lookAt(10, row);
+        EXPECT_EQ(Strip(game, kRow1Y), bars) << "help bar and key line over row 1, cursor on row " << row;
+        EXPECT_NE(Strip(game, kBottomY), bars) << "the bottom row in sight, cursor on row " << row;
+    }
+    lookAt(13, 14);
+    Look("editor_bottom_row", true);   // the cursor in the bottom row, beside the hazard and spring
+    lookAt(4, 1);
+    EXPECT_EQ(Strip(game, kBottomY), bars) << "back at the foot once the cursor leaves the bottom rows";
+}
 
 TEST_F(EditorPictureTest, EveryModeDrawsItsPanel) {
     Sample();

@@ -24,6 +24,7 @@ const Golden kGoldens[] = {
     {"floor1_intro", nullptr, "", 80},
     {"floor1_play", nullptr, "136 -\n12 R\n30 R+B2\n", 175},
     {"retry_menu", nullptr, "136 -\n1 B4\n", 200},
+    {"retry_clear", "clear_map.txt", "136 -\n60 R\n120 -\n", 300},
     {"pause", nullptr, "136 -\n20 R\n1 B3\n", 158},
     {"enemies", "enemies_map.txt", "136 -\n1 R+B1\n20 -\n1 B1\n3 -\n1 B1\n3 -\n1 U+B1\n", 167},
 };

@@ -1,4 +1,7 @@
 // The configuration screen: button capture, values, defaults, and what is kept for the next start.
+#include <algorithm>
+
+#include "kit/headless/headless.h"
 #include "kit/kit.h"
 #include "menu_test.h"
 
@@ -11,6 +14,28 @@ std::string Press(const char* held, int times = 1) {
     std::string s;
     for (int i = 0; i < times; ++i) s += std::string("1 ") + held + ";1 -;";
     return s;
+}
+
+std::vector<uint32_t> Picture(const Game& g) {
+    std::vector<uint32_t> all(320 * 240);
+    EXPECT_TRUE(kit::headless::ReadPicture(g.frame.offscreen, all.data(), 320, 240));
+    return all;
+}
+
+// The smallest rectangle holding every pixel in which two pictures differ ({} when none).
+struct Box {
+    int x0 = 320, y0 = 240, x1 = -1, y1 = -1;
+    bool Within(int x, int y, int w, int h) const { return x0 >= x && y0 >= y && x1 < x + w && y1 < y + h; }
+};
+Box Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    Box box;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (a[320 * y + x] != b[320 * y + x]) {
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+            }
+    return box;
 }
 
 // The capture alone, fed pad bits frame by frame as the kit reports them.
@@ -159,4 +184,37 @@ TEST_F(MenuTest, LeavingWritesTheConfigurationAndReturnsToTheTitle) {
     ConfigRecord written;
     ASSERT_TRUE(DecodeConfig(bytes.data(), static_cast<long>(bytes.size()), written));
     EXPECT_EQ(written.musicVolumeLevel, 10);
+}
+
+TEST_F(MenuTest, TheStatusLineNamesTheResetKeyChosenHere) {
+    // Reset moved to button 5 (the S key), leave, start floor 1 and look at its intro.
+    const std::string toFloor = Press("U", 4) + Press("B1") + "1 B1;1 -;30 -";
+    RunMenus(InConfig(Press("D", 3) + toFloor));
+    ASSERT_EQ(game.frame.scene, kSceneIntro);
+    EXPECT_EQ(game.play.status[12].handle, game.fonts.nameBright[0]);   // A
+    const std::vector<uint32_t> before = Picture(game);
+
+    RunMenus(InConfig(Press("D", 3) + Press("B5") + toFloor));
+    ASSERT_EQ(game.frame.scene, kSceneIntro);
+    EXPECT_EQ(game.input.actionMask[3], 0x100);
+    EXPECT_EQ(game.play.status[12].handle, game.fonts.nameBright[18]);   // S
+    EXPECT_EQ(game.play.status[12].x, 310);
+    const Box changed = Difference(before, Picture(game));
+    EXPECT_GE(changed.x1, 0) << "the key on the status line did not change";
+    EXPECT_TRUE(changed.Within(310, 2, 8, 8)) << "pixels changed outside the key: (" << changed.x0 << ", " << changed.y0
+                                              << ") to (" << changed.x1 << ", " << changed.y1 << ")";
+}
+
+TEST_F(MenuTest, TheTitleKeyHintNamesTheConfirmKeyAsBound) {
+    RunMenus(FromTitle("1 -"));
+    const std::vector<uint32_t> onZ = Picture(game);
+    ConfigRecord onD;
+    onD.actionMask[0] = 0x200;   // confirm on button 6, the D key
+    SaveConfig(onD);
+    RunMenus(FromTitle("1 -"));
+    ASSERT_EQ(game.input.actionMask[0], 0x200);
+    const Box changed = Difference(onZ, Picture(game));
+    EXPECT_GE(changed.x1, 0) << "the hint still names Z";
+    EXPECT_TRUE(changed.Within(252, 218, 8, 8)) << "pixels changed outside the hint's key: (" << changed.x0 << ", "
+                                                << changed.y0 << ") to (" << changed.x1 << ", " << changed.y1 << ")";
 }

@@ -202,6 +202,18 @@ TEST(Pictures, BackgroundsAreDarkerThanTheWall) {
         EXPECT_LT(MeanLuminance(bg, (i % 8) * 16, (i / 8) * 16, 16, 16), wall * 0.6) << "background " << i;
 }
 
+TEST(Pictures, TopBorderIsAPlainBandUnderTheStatusLine) {
+    // The status line (y 2..9) and the editor's menu bar are drawn over the top border: one
+    // opaque colour from y 1 to 10 keeps them readable on every floor.
+    const Canvas top = Cell(Load("graph/game/chip_001"), 16, 16, 48);
+    ASSERT_EQ(top.width, 16);
+    const auto band = top.Get(0, 1);
+    EXPECT_EQ(band.a, 255);
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_TRUE(top.Get(x, y) == band) << "(" << x << ", " << y << ")";
+    EXPECT_LT(MeanLuminance(top, 0, 1, 16, 10), 40.0) << "the band is dark under light words";
+}
+
 TEST(Pictures, DoorsOpenAndClockHandsTurn) {
     const Canvas chips = Load("graph/game/chip_001"), door = Load("graph/game/item_001");
     ASSERT_GT(chips.width, 0);

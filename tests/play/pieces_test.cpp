@@ -5,6 +5,7 @@
 #include "floors/floor_start.h"
 #include "floors/floor_table.h"
 #include "floors/legend.h"
+#include "kit/kit.h"
 #include "map_builder.h"
 #include "menus/menu_cursor.h"
 #include "play_test.h"
@@ -226,6 +227,37 @@ TEST_F(PiecesTest, StatusLineLaysOutTheFloorNumberAndTheItemCounts) {
         EXPECT_EQ(game.play.status[8].x, c.totalOnesX) << c.items;
         TearDown();
         SetUp();
+    }
+}
+
+TEST_F(PiecesTest, StatusLineNamesTheKeyOfTheResetActionAndKeepsItOnScreen) {
+    // The key a keyboard player presses, as the configuration screen names it: a letter for the
+    // keys of buttons 1..9, the Shift, Ctrl and Tab labels for buttons 10..12.
+    StartMap(MapBuilder().At(2, 13, 'S').Text());
+    const ConfigScreenState& config = game.menus.config;
+    const struct {
+        int32_t mask;
+        int32_t label;
+        int x;
+    } cases[] = {
+        {0x80, game.fonts.nameBright[0], 310},     // A, the default
+        {0x10, game.fonts.nameBright[25], 310},    // Z
+        {0x100, game.fonts.nameBright[18], 310},   // S
+        {0x1000, game.fonts.nameBright[4], 310},   // E
+        {0x2000, config.buttonLabel[13], 304},     // left Shift
+        {0x8000, config.buttonLabel[15], 304},     // Tab
+        {0x3, config.buttonLabel[0], 304},         // no button at all: "--"
+    };
+    for (const auto& c : cases) {
+        game.input.actionMask[3] = c.mask;
+        StartFloor(game, 0, 0);   // the status line is laid out as a floor starts
+        const DrawItem& key = game.play.status[12];
+        EXPECT_EQ(key.handle, c.label) << std::hex << c.mask;
+        EXPECT_EQ(key.x, c.x) << std::hex << c.mask;
+        int w = 0, h = 0;
+        ASSERT_TRUE(kit::ImageSize(key.handle, &w, &h)) << std::hex << c.mask;
+        EXPECT_LE(key.x + w, 320) << std::hex << c.mask << ": cut by the screen's edge";
+        EXPECT_GE(key.x, 214 + 88) << std::hex << c.mask << ": over the word RESET";
     }
 }
 

@@ -47,6 +47,7 @@ const std::vector<Sheet>& Sheets() {
         {"graph/menu/mes_retry_001.png", 56, 16, 56, 8, {}},
         {"graph/menu/mes_retry_002.png", 96, 40, 96, 40, {}},
         {"graph/menu/mes_retry_003.png", 96, 24, 96, 24, {}},
+        {"graph/menu/mes_retry_004.png", 136, 168, 136, 84, {}},
         {"graph/menu/mes_title_001.png", 128, 56, 128, 56, {}},
         {"graph/menu/mes_title_002.png", 128, 56, 128, 56, {}},
         {"graph/menu/mes_title_003.png", 32, 8, 32, 8, {}},
@@ -219,6 +220,12 @@ TEST(Layout, PicturesKeepClearWhereTheScreenDrawsOverThem) {
         {"graph/menu/mes_edit_005.png", 0, 276, 0, 16, 8, "enemy count"},
         {"graph/menu/mes_edit_005.png", 1, 276, 0, 16, 8, "enemy count"},
         {"graph/menu/mes_title_003.png", 0, 26, 0, 6, 8, "room before the version glyph"},
+        {"graph/menu/bg_title.png", 0, 252, 218, 16, 8, "confirm key label of the key hint"},
+        // the retry panel at (100, 78): headline, arrow column and entries
+        {"graph/menu/mes_retry_004.png", 0, 36, 10, 56, 8, "retry headline"},
+        {"graph/menu/mes_retry_004.png", 1, 36, 10, 56, 8, "retry headline"},
+        {"graph/menu/mes_retry_004.png", 0, 12, 34, 112, 40, "retry arrow and three entries"},
+        {"graph/menu/mes_retry_004.png", 1, 12, 34, 112, 24, "retry arrow and two entries"},
     };
     for (int x : {2, 50, 114, 170}) spots.push_back({"graph/menu/mes_edit_006.png", 0, x, 0, 8, 8, "key label"});
     for (int e = 0; e < 5; ++e)
@@ -243,6 +250,24 @@ TEST(Layout, PicturesKeepClearWhereTheScreenDrawsOverThem) {
         EXPECT_TRUE(Plain(CellOf(c, cw, ch, s.cell), s.x, s.y, s.w, s.h))
             << s.path << " cell " << s.cell << " draws over the " << s.what << " at (" << s.x << ", " << s.y << ")";
     }
+}
+
+bool Opaque(const Canvas& c, int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (c.Get(i, j).a != 255) return false;
+    return true;
+}
+
+TEST(Layout, WordsOverTheFloorStandOnSolidBacking) {
+    // Nothing of the floor may show through between these words: each lies over any floor.
+    const Canvas keys = Load("graph/menu/mes_edit_006.png");
+    EXPECT_TRUE(Opaque(keys, 0, 0, 320, 8)) << "editor key help line";
+    const Canvas panel = Load("graph/menu/mes_retry_004.png");
+    // from the headline to the last entry, and the arrow column
+    EXPECT_TRUE(Opaque(CellOf(panel, 136, 84, 0), 8, 8, 120, 68)) << "retry panel, three entries";
+    EXPECT_TRUE(Opaque(CellOf(panel, 136, 84, 1), 8, 8, 120, 52)) << "retry panel, two entries";
+    EXPECT_TRUE(Empty(CellOf(panel, 136, 84, 1).Crop(0, 68, 136, 16))) << "two-entry panel ends under its last entry";
 }
 
 TEST(Layout, WordsSitOnTheRowsOfTheirCursor) {

@@ -88,6 +88,7 @@ void TitleScreen(Screen& s, bool open) {
     s.Digit(true, 0, 42, 230);
     s.Digit(true, 3, 50, 230);
     s.Put("graph/menu/mes_title_004.png", 0, 158, 230);
+    s.Glyph(true, 25, 252, 218);   // the confirm key of the key hint
 }
 
 void FloorList(Screen& s, int page, int row, int cleared) {
@@ -184,6 +185,7 @@ void StatusLine(Screen& s, int floor, int taken, int total, bool user) {
 
 void RetryMenu(Screen& s, bool cleared) {
     s.Shade(128);  // the backdrop at half opacity
+    s.Put("graph/menu/mes_retry_004.png", cleared ? 0 : 1, 100, 78);
     s.Put("graph/menu/mes_retry_001.png", cleared ? 0 : 1, 136, 88);
     s.Glyph(true, 46, 112, 112 + 16 * (cleared ? 0 : 1));
     s.Put(cleared ? "graph/menu/mes_retry_002.png" : "graph/menu/mes_retry_003.png", 0, 128, 112);
