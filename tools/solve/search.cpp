@@ -25,7 +25,7 @@ constexpr uint32_t kL = kPadLeft, kR = kPadRight, kU = kPadUp, kD = kPadDown;
 constexpr uint32_t kShootButton = PadButton(1), kJumpButton = PadButton(2);
 
 const Move kMoves[] = {
-    {MoveKind::kHold, 0, 6},           {MoveKind::kHold, 0, 24},
+    {MoveKind::kHold, 0, 6},           {MoveKind::kHold, 0, 24},     {MoveKind::kHold, 0, 60},
     {MoveKind::kHold, kL, 6},          {MoveKind::kHold, kR, 6},
     {MoveKind::kHold, kL, 16},         {MoveKind::kHold, kR, 16},
     {MoveKind::kHold, kU, 8},          {MoveKind::kHold, kD, 8},
