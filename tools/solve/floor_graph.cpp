@@ -9,6 +9,13 @@ namespace {
 
 struct Look {
     const Game& g;
+    // The behaviour of the fire or flame burning in (c, r), or 0.
+    int Burning(int c, int r) const {
+        const int who = g.floor.cells[CellIndex(c, r)].occupant;
+        if (who <= 0 || who >= kEnemyRecords) return 0;
+        const int b = g.enemies.records[who].behaviour;
+        return b == kFire || b == kFlame ? b : 0;
+    }
     uint8_t Kind(int c, int r) const { return g.floor.cells[CellIndex(c, r)].kind; }
     bool Inner(int c, int r) const { return c >= 1 && c < kColumns - 1 && r >= 1 && r < kRows - 1; }
     bool Solid(int c, int r) const {
@@ -30,6 +37,11 @@ struct Look {
         if (!Inner(c, r)) return -1;
         const uint8_t k = Kind(c, r);
         if (k == kKindHazard) return -1;
+        switch (Burning(c, r)) {
+            case kFire: return -1;        // burns for good
+            case kFlame: return 24;       // a shot puts it out for a while
+            default: break;
+        }
         if (k >= kKindGateUp && k <= kKindGateRight) return dir == k - kKindGateUp ? 0 : -1;
         if (!Solid(c, r)) return 0;
         if (g.enemies.cellMap[CellIndex(c, r)]) return 10;   // ice that will thaw
@@ -169,7 +181,9 @@ uint64_t LayoutKey(const Game& g) {
     for (int i = 0; i < kCells; ++i) {
         const CellRecord& c = g.floor.cells[i];
         const bool clock = c.kind == kKindClockBlock;
-        mix(c.kind * 4u + (clock ? 0u : c.blocksBody ? 2u : 0u) + (g.enemies.cellMap[i] ? 1u : 0u));
+        uint32_t burning = 0;
+        if (c.occupant > 0 && c.occupant < kEnemyRecords) burning = g.enemies.records[c.occupant].behaviour;
+        mix(c.kind * 4u + (clock ? 0u : c.blocksBody ? 2u : 0u) + (g.enemies.cellMap[i] ? 1u : 0u) + (burning << 16));
     }
     mix(g.floor.itemsTaken >= g.floor.itemTotal);
     return h;
