@@ -79,6 +79,9 @@ void AddEdges(const Look& L, int c, int r, std::vector<Edge>& edges) {
     if (ladder || ladderBelow) edge(c, r + 1, kDown, 2);
     if (ladder) edge(c, r - 1, kUp, 2);
     if (grounded) {
+        // Down through the floor where it can change: a clock block that opens, a block to break,
+        // ice to thaw, a door to open.
+        if (L.Solid(c, r + 1) && L.Enter(c, r + 1, kDown) > 0) edge(c, r + 1, kDown, 4);
         edge(c - 1, r, kLeft, 2);
         edge(c + 1, r, kRight, 2);
         const bool headRoom = L.Enter(c, r - 1, kUp) == 0;
