@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Starts the game as a player would, on an X display of its own (Xvfb), and ends it with Escape:
+#   start_window.sh <out dir> <command...>
+# On a first start the game asks whether to go full screen; the question is answered No with
+# Escape. Then the game window must appear with its title, a screenshot is taken once the title
+# screen has been drawn (<out dir>/window.png, or .xwd without ImageMagick's convert), Escape is
+# pressed and the program must end by itself with status 0. WAIT_SECONDS (default 60) bounds each
+# wait: Wine's first start is slow.
+set -euo pipefail
+out=$1; shift
+mkdir -p "$out"
+wait_for=${WAIT_SECONDS:-60}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" & xvfb=$!
+display=""
+for _ in $(seq 100); do display=$(cat "$out/display"); [ -n "$display" ] && break; sleep 0.2; done
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; kill $xvfb; exit 1; }
+export DISPLAY=":$display"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+SDL_AUDIODRIVER=dummy "$@" >"$out/stdout.log" 2>"$out/stderr.log" & pid=$!
+
+# The window whose name is exactly $1, or nothing.
+find_window() {
+  local w
+  # (this xdotool matches no name outside ASCII: every window is listed and compared)
+  for w in $( (xdotool search --onlyvisible --classname ''; xdotool search --onlyvisible --name '') 2>/dev/null | sort -u); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 0
+}
+
+game=""; asked=0
+for _ in $(seq $((wait_for * 5))); do
+  kill -0 "$pid" 2>/dev/null || { echo "the game ended before its window appeared"; cat "$out/stderr.log"; pid=""; exit 1; }
+  question=$(find_window "スクリーン設定")
+  if [ -n "$question" ] && [ $asked -eq 0 ]; then
+    asked=1
+    sleep 1
+    xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus "$question" || true
+    xdotool key --window "$question" Escape || true
+    xdotool key Escape
+  fi
+  game=$(find_window "ホロタムの館")
+  [ -n "$game" ] && break
+  sleep 0.2
+done
+[ -n "$game" ] || { echo "no game window"; for w in $(xdotool search --classname '' 2>/dev/null); do xdotool getwindowname "$w"; done; exit 1; }
+echo "asked the full-screen question: $([ $asked -eq 1 ] && echo yes || echo no)"
+echo "window $(xdotool getwindowgeometry "$game" | grep Geometry | tr -d ' ')"
+
+# The loading pass takes a few frames; the title is up well within three seconds.
+sleep "${TITLE_SECONDS:-3}"
+xwd -root -silent > "$out/window.xwd"
+if command -v convert >/dev/null; then
+  convert "xwd:$out/window.xwd" "$out/window.png" && rm "$out/window.xwd"
+fi
+
+xdotool windowactivate --sync "$game" 2>/dev/null || xdotool windowfocus "$game" || true
+xdotool key Escape
+for _ in $(seq $((wait_for * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "Escape did not end the game"; exit 1; fi
+status=0; wait "$pid" || status=$?
+pid=""
+[ $status -eq 0 ] || { echo "the game ended with status $status"; cat "$out/stderr.log"; exit 1; }
+echo "ended on Escape"
