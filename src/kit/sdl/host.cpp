@@ -236,7 +236,13 @@ int Start(const WindowSetup& setup) {
         return -1;
     }
     SetIcon();
-    // Any renderer will do: it only stretches one streaming texture a frame.
+    // The renderer only stretches one streaming texture a frame, which SDL's software renderer
+    // does for a fraction of a millisecond with nothing more than the window's shared memory; a
+    // GL renderer on a machine without a GPU (Mesa's llvmpipe) costs several times that, 80 MB
+    // and a second at start. So the software renderer is the default; SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
