@@ -89,7 +89,8 @@ int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
     md << "# The floor table\n\n"
        << "Made by `floortool table` from `floors/NNN.txt` and `NNN.replay`; do not edit. The game shows\n"
        << "floor N as N + 1. *Features* are the events the floor's replay must show (`run --events`);\n"
-       << "*frames* are the replay's play frames; *CPU s* and *states* are the solver's effort;\n"
+       << "*frames* are the replay's frames of play to the clear; *CPU s* and *states* are the solver's\n"
+       << "effort (blank: the replay was written by hand and checked);\n"
        << "*met* counts the 23 kinds of cell and enemy met by the end of the floor, in order.\n\n"
        << "| floor | idea | features | new kinds | frames | CPU s | states | met |\n"
        << "|---:|---|---|---|---:|---:|---:|---:|\n";
@@ -100,6 +101,7 @@ int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
         const fs::path map = fs::path(floorsDir) / (std::string(name) + ".txt");
         if (!fs::exists(map)) continue;
         std::string idea, features, frames = "", cpu = "", states = "";
+        Replay played;
         std::istringstream lines(ReadAll(map));
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind(';', 0) != 0) continue;
@@ -113,7 +115,7 @@ int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
             const std::string text = ReadAll(replayPath);
             Replay replay;
             std::string error;
-            if (ParseReplay(text, replay, error)) frames = std::to_string(replay.TotalFrames() - kIntroFrames);
+            if (ParseReplay(text, replay, error)) played = replay;
             std::istringstream rl(text);
             for (std::string line; std::getline(rl, line);) {
                 double c = 0;
@@ -135,6 +137,12 @@ int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
             met[k] |= game.settings.progress.kindMet[k];
             count += met[k];
         }
+        // Play frames: from the end of the intro to the clear (or to the ending's start).
+        int end = -1;
+        PlayStartedFloorLogic(game, played, played.TotalFrames(), [&](int frame, const Game& g) {
+            if (end < 0 && (g.flow.floorOver || g.frame.scene == kSceneEnding)) end = frame + 1;
+        });
+        if (end > 0) frames = std::to_string(end - kIntroFrames);
         while (!features.empty() && features[0] == ' ') features.erase(0, 1);
         md << "| " << n << " | " << idea << " | " << features << " | " << fresh << " | " << frames << " | " << cpu
            << " | " << states << " | " << count << " |\n";
