@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../busy_floor.h"
 #include "driver.h"
 #include "kit/headless/headless.h"
 #include "play/flow.h"
@@ -81,18 +82,65 @@ void BM_PlayLogicFloor1(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayLogicFloor1)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of play on floor 1: logic, software drawing of every layer, the stretch to the
-// window picture.
+// A whole pass of the main loop in play on floor 1, played with its own clearing replay: logic,
+// drawing of every layer into the game's picture, the picture shown (the headless host has no
+// window to upload it to), pacing. Starts over from the floor's first play frame when the
+// replay ends.
 void BM_PlayFrameFloor1(benchmark::State& state) {
     UseScratchUserFolder();
+    std::ifstream in(std::string(FLOORS_DIR) + "/000.replay");
+    std::stringstream text;
+    text << in.rdbuf();
+    Replay replay;
+    std::string error;
+    if (!ParseReplay(text.str(), replay, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     RunStart start;
     start.floor = 0;
     game = Game{};
-    Replay idle;
-    RunReplay(game, idle, kIntroFrames + 1, nullptr, start);
-    for (auto _ : state) benchmark::DoNotOptimize(RunFrame(game));
+    RunReplay(game, replay, kIntroFrames, nullptr, start);
+    const Game first = game;
+    int frame = kIntroFrames;
+    for (auto _ : state) {
+        kit::headless::HoldPad(replay.At(frame).pad);
+        benchmark::DoNotOptimize(RunFrame(game));
+        if (++frame == replay.TotalFrames()) {
+            state.PauseTiming();
+            game = first;
+            frame = kIntroFrames;
+            state.ResumeTiming();
+        }
+    }
+    kit::headless::ReleaseAll();
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     FinishProgram(game, FrameOutcome::kEndAbrupt);
 }
 BENCHMARK(BM_PlayFrameFloor1)->Unit(benchmark::kMicrosecond);
+
+// A whole pass of the main loop in play on the busy floor: 44 enemies, ice blocks, fireballs and
+// bolts in flight, the player firing; 600 frames from the first play frame and over again.
+void BM_PlayFrameBusyFloor(benchmark::State& state) {
+    Game start;
+    bench::StartBusyFloor(game);
+    start = game;
+    state.counters["enemies"] = bench::Enemies(game);
+    kit::headless::HoldPad(0x10);   // button 1: the player shoots as fast as shots come back
+    int frame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RunFrame(game));
+        if (++frame == 600) {
+            state.PauseTiming();
+            game = start;
+            frame = 0;
+            state.ResumeTiming();
+        }
+    }
+    kit::headless::ReleaseAll();
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    FinishProgram(game, FrameOutcome::kEndAbrupt);
+}
+BENCHMARK(BM_PlayFrameBusyFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

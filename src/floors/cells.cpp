@@ -25,36 +25,6 @@ constexpr CellLook kLooks[33] = {
 
 }  // namespace
 
-int ColumnOf(int x) { return (x + 8) / 16; }
-int RowOf(int y) { return y / 16; }
-
-CellRecord* CellAt(Game& g, int x, int y) {
-    const int col = ColumnOf(x), row = RowOf(y);
-    if (col < 0 || col >= kColumns || row < 0 || row >= kRows) return nullptr;
-    return &g.floor.cells[CellIndex(col, row)];
-}
-
-namespace {
-
-const CellRecord* CellAt(const Game& g, int x, int y) { return CellAt(const_cast<Game&>(g), x, y); }
-
-}  // namespace
-
-uint8_t KindAt(const Game& g, int x, int y) {
-    const CellRecord* c = CellAt(g, x, y);
-    return c ? c->kind : static_cast<uint8_t>(kKindWall);
-}
-
-int BlocksBodyAt(const Game& g, int x, int y) {
-    const CellRecord* c = CellAt(g, x, y);
-    return c ? c->blocksBody : 1;
-}
-
-int FrozenEnemyAt(const Game& g, int x, int y) {
-    const CellRecord* c = CellAt(g, x, y);
-    return c ? c->frozenEnemy : 0;
-}
-
 void SetCell(Game& g, int code, int col, int row) {
     FloorState& f = g.floor;
     CellRecord& c = f.cells[CellIndex(col, row)];

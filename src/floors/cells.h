@@ -86,12 +86,42 @@ struct ChipGraphics {
 // Derives the record at (col, row) from a cell code while a floor is built.
 void SetCell(Game& g, int code, int col, int row);
 
-// Point queries. A point outside the grid reads as a border wall, so a body that has left the
-// grid is stopped and caught rather than reading outside the table.
-uint8_t KindAt(const Game& g, int x, int y);
-int BlocksBodyAt(const Game& g, int x, int y);
-int FrozenEnemyAt(const Game& g, int x, int y);
-// The cell of a point, or nullptr outside the grid.
-CellRecord* CellAt(Game& g, int x, int y);
-int ColumnOf(int x);   // (x + 8) / 16, truncating toward zero
-int RowOf(int y);      // y / 16, truncating toward zero
+// Point queries, inline: the movers ask them many times a frame. A point outside the grid reads
+// as a border wall, so a body that has left the grid is stopped and caught rather than reading
+// outside the table. They take the Game (or anything with its `floor`) and read only the floor.
+constexpr int ColumnOf(int x) { return (x + 8) / 16; }   // truncating toward zero
+constexpr int RowOf(int y) { return y / 16; }            // truncating toward zero
+
+inline const CellRecord* FloorCellAt(const FloorState& f, int x, int y) {
+    const int col = ColumnOf(x), row = RowOf(y);
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(kColumns) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(kRows))
+        return nullptr;
+    return &f.cells[CellIndex(col, row)];
+}
+inline CellRecord* FloorCellAt(FloorState& f, int x, int y) {
+    return const_cast<CellRecord*>(FloorCellAt(static_cast<const FloorState&>(f), x, y));
+}
+
+// The cell of a point (const when the game is), or nullptr outside the grid.
+template <class G>
+inline auto CellAt(G& g, int x, int y) {
+    return FloorCellAt(g.floor, x, y);
+}
+template <class G>
+inline uint8_t KindAt(const G& g, int x, int y) {
+    const CellRecord* c = FloorCellAt(g.floor, x, y);
+    return c ? c->kind : static_cast<uint8_t>(kKindWall);
+}
+template <class G>
+inline int BlocksBodyAt(const G& g, int x, int y) {
+    const CellRecord* c = FloorCellAt(g.floor, x, y);
+    return c ? c->blocksBody : 1;
+}
+template <class G>
+inline int FrozenEnemyAt(const G& g, int x, int y) {
+    const CellRecord* c = FloorCellAt(g.floor, x, y);
+    return c ? c->frozenEnemy : 0;
+}
+
+

@@ -1,16 +1,27 @@
-// Starting a floor, built-in or user-made: reset play, build the cell table from the map,
-// place the player and the enemies, choose music and background, then the intro.
+// Building a floor's grid: the cell table from the map in the work area, and the values a floor
+// start clears. Starting a floor (resetting play, placing the player and the enemies, the status
+// line, the intro) belongs to play: play/floor_start.h.
 #pragma once
 #include <cstdint>
 
 struct Game;
 
-// userFloor 0: built-in floor number (clamped to 0..100); 1: user floor slot 0..14.
-void StartFloor(Game& g, int number, int userFloor);
-void BuildFloor(Game& g, int number, int userFloor);
-// Starts a floor from a map of 315 codes (row by row) as if it were built-in floor 0: for tests,
-// tools and bug reports. A retry restarts built-in floor 0.
-void StartFloorWithMap(Game& g, const uint8_t* map);
+// Who is placed where the map has a start or an enemy, called in the order the grid is read
+// (row by row): the floor itself knows nothing of players or enemies.
+struct GridPlacement {
+    void (*start)(Game& g, int col, int row);
+    void (*enemy)(Game& g, int col, int row, int kind);
+};
+
+// Turns g.floor.map into the cell table: the border, the goal door, the items counted; the first
+// start cell and every enemy code become empty cells, handed to `place` first.
+void BuildGrid(Game& g, const GridPlacement& place);
 void ClearFloor(Game& g);
 // The music group of built-in floor n: by tens, with the hardest floors in group 6.
 int MusicGroupOf(int n);
+
+// Starting a floor lives in play (play/floor_start.h); declared here too for the code that has
+// always found it here.
+void StartFloor(Game& g, int number, int userFloor);
+void BuildFloor(Game& g, int number, int userFloor);
+void StartFloorWithMap(Game& g, const uint8_t* map);

@@ -199,7 +199,6 @@ void RunLoaders(Game& g) {
     run(LoadUserFloorList(g));
     run(LoadEditor(g));
     run(LoadNameEntry(g));
-    if (f.graphicsLoaded == 0) kit::PreparePictures();
     f.graphicsLoaded = 1;
 }
 

@@ -1,5 +1,12 @@
-// Pictures and drawing on an SDL renderer: the same code draws into the real window and into
-// the headless picture.
+// Pictures and drawing: every picture is pixels in memory, and every draw lands in the kit's own
+// 32-bit picture (the game's 320 × 240 off-screen picture), so both hosts draw the same pixels.
+// Opaque cells are copied row by row, cut-out cells pixel by pixel, see-through pixels and
+// opacity by the blend below; scaled draws go through SDL's own nearest-pixel stretch.
+//
+// The blend gives exactly the pixels SDL's software renderer gave for the same draws (the
+// golden pictures were made with it): with full opacity a pixel of alpha a (0 < a < 255) gives
+// ((s·a) >> 8) + ((d·(255 − a)) >> 8) for each colour and 255 in place of s for alpha; with an
+// opacity m < 255 the alpha is first a·m / 255 and the blend is s·a / 255 + (255 − a)·d / 255.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -14,71 +21,55 @@
 
 namespace kit {
 
+using detail::Coverage;
 using detail::Image;
+using detail::Picture;
 using detail::State;
 
 namespace {
+
+constexpr uint32_t kClearColour = 0xFF000000u;   // opaque black
 
 const Image* Find(int handle) {
     auto& s = State();
     if (handle <= 0 || handle >= static_cast<int>(s.images.size())) return nullptr;
     const Image& image = s.images[handle];
-    return image.texture >= 0 ? &image : nullptr;
+    return image.picture >= 0 ? &image : nullptr;
 }
 
-SDL_Texture* TextureOf(const Image& image) { return State().textures[image.texture]; }
+const Picture& PictureOf(const Image& image) { return State().pictures[image.picture]; }
 
-// A texture with the pixels of an ARGB8888 surface. Streaming rather than static: the software
-// renderer keeps static textures run-length encoded and encodes them again, allocating, whenever
-// their opacity changes, which a frame must never do.
-SDL_Texture* TextureOf(SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTexture(State().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       surface->w, surface->h);
-    if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    return t;
-}
-
-int AddTexture(SDL_Texture* texture) {
+int AddImage(int picture, SDL_Rect source, Coverage coverage) {
     auto& s = State();
-    s.textures.push_back(texture);
-    return static_cast<int>(s.textures.size()) - 1;
-}
-
-int AddImage(int texture, SDL_Rect source, int mirrored = -1, int textureWidth = 0) {
-    auto& s = State();
+    const int textureWidth = s.pictures[picture].pixels->w;
     const SDL_Rect flipped{textureWidth - source.x - source.w, source.y, source.w, source.h};
-    s.images.push_back({texture, mirrored, source, flipped});
+    s.images.push_back({picture, source, flipped, coverage});
     return static_cast<int>(s.images.size()) - 1;
 }
 
-// A loaded picture and its left-right mirror image, both made once so that no draw has to
-// flip (or allocate) anything.
-struct LoadedTexture {
-    int texture = -1, mirrored = -1;
-    int width = 0, height = 0;
-};
-
-SDL_Surface* MirrorOf(SDL_Surface* surface) {
-    SDL_Surface* flipped = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+SDL_Surface* MirrorOf(SDL_Surface* plain) {
+    SDL_Surface* flipped = SDL_CreateRGBSurfaceWithFormat(0, plain->w, plain->h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!flipped) return nullptr;
-    for (int y = 0; y < flipped->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(flipped->pixels) + y * flipped->pitch);
-        for (int x = 0; x < flipped->w / 2; ++x) std::swap(row[x], row[flipped->w - 1 - x]);
+    for (int y = 0; y < plain->h; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(plain->pixels) + y * plain->pitch);
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(flipped->pixels) + y * flipped->pitch);
+        for (int x = 0; x < plain->w; ++x) to[x] = from[plain->w - 1 - x];
     }
     return flipped;
 }
 
-// Decodes a PNG from the game files into a texture and its mirror image; texture -1 (and a log
+struct LoadedPicture {
+    int picture = -1;
+    int width = 0, height = 0;
+};
+
+// Decodes a PNG from the game files into a picture and its mirror image; picture -1 (and a log
 // line) on failure. A file that is not a PNG, or whose header claims more pixels than any
 // picture of the game has, is refused before the decoder sees it.
-LoadedTexture LoadTexture(const char* path) {
+LoadedPicture LoadPicture(const char* path) {
     auto& s = State();
-    LoadedTexture out;
-    if (!s.renderer) return out;
+    LoadedPicture out;
+    if (!s.started) return out;
     const auto fail = [&](const std::string& why) {
         Log("cannot load %s: %s", path, why.c_str());
         detail::NoteLoadFailure(path, why.c_str());
@@ -97,21 +88,16 @@ LoadedTexture LoadTexture(const char* path) {
     if (rw) SDL_RWclose(rw);
     if (!surface) return fail(std::string("cannot decode: ") + IMG_GetError());
     SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* flipped = MirrorOf(surface);
-    SDL_Texture* texture = plain ? TextureOf(plain) : nullptr;
-    SDL_Texture* mirrored = flipped ? TextureOf(flipped) : nullptr;
-    SDL_FreeSurface(plain);
-    out.width = surface->w;
-    out.height = surface->h;
     SDL_FreeSurface(surface);
-    SDL_FreeSurface(flipped);
-    if (!texture || !mirrored) {
-        if (texture) SDL_DestroyTexture(texture);
-        if (mirrored) SDL_DestroyTexture(mirrored);
-        return fail(std::string("cannot make a texture: ") + SDL_GetError());
+    SDL_Surface* flipped = plain ? MirrorOf(plain) : nullptr;
+    if (!plain || !flipped) {
+        SDL_FreeSurface(plain);
+        SDL_FreeSurface(flipped);
+        return fail(std::string("out of memory: ") + SDL_GetError());
     }
-    out.texture = AddTexture(texture);
-    out.mirrored = AddTexture(mirrored);
+    out.width = plain->w;
+    out.height = plain->h;
+    out.picture = detail::AddPicture(plain, flipped);
     return out;
 }
 
@@ -133,21 +119,58 @@ bool ClipScaled(SDL_Rect& source, SDL_Rect& dest, int w, int h) {
     return true;
 }
 
-// Plain copies only: flipping or rotating in the renderer would make temporary pictures. A
-// scaled copy is cut to the part inside the draw target first, so a picture blown up far past
-// the screen costs no more than the screen.
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    const int x2 = std::min(a.x + a.w, b.x + b.w), y2 = std::min(a.y + a.h, b.y + b.h);
+    return {x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
+}
+
+// The draw area inside a picture.
+SDL_Rect AreaIn(const SDL_Surface* to) { return Intersection(State().drawArea, {0, 0, to->w, to->h}); }
+
+void Fill(SDL_Surface* to, const SDL_Rect& r, uint32_t colour) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch) + r.x;
+        std::fill(row, row + r.w, colour);
+    }
+}
+
+// One draw of an image onto `to`, clipped to `clip` (inside `to`).
+void DrawOnto(SDL_Surface* to, const SDL_Rect& clip, const Image& image, SDL_Rect dest, bool transparent, int opacity,
+              bool mirrored) {
+    const Picture& p = PictureOf(image);
+    const bool flip = mirrored && p.mirrored;
+    SDL_Surface* from = flip ? p.mirrored : p.pixels;
+    SDL_Rect source = flip ? image.mirroredSource : image.source;
+    if (dest.w == source.w && dest.h == source.h) {
+        detail::CopyPixels(from, source.x, source.y, source.w, source.h, to, dest.x, dest.y, clip, image.coverage,
+                           transparent, opacity);
+        return;
+    }
+    // Scaled: cut to the part inside the picture first, so that a picture blown up far past
+    // the screen costs no more than the screen; then SDL's nearest-pixel stretch.
+    if (dest.w <= 0 || dest.h <= 0 || !ClipScaled(source, dest, to->w, to->h)) return;
+    SDL_SetSurfaceBlendMode(from, transparent || opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceAlphaMod(from, static_cast<Uint8>(opacity));
+    SDL_SetClipRect(to, &clip);
+    SDL_BlitScaled(from, &source, to, &dest);
+}
+
 void Copy(const Image& image, SDL_Rect dest, bool transparent, bool mirrored) {
     auto& s = State();
-    const bool flip = mirrored && image.mirroredTexture >= 0;
-    SDL_Texture* t = s.textures[flip ? image.mirroredTexture : image.texture];
-    SDL_Rect source = flip ? image.mirroredSource : image.source;
-    int w = 0, h = 0;
-    if ((dest.w != source.w || dest.h != source.h) && s.target != kBackBuffer && ImageSize(s.target, &w, &h) &&
-        !ClipScaled(source, dest, w, h))
-        return;
-    SDL_SetTextureBlendMode(t, transparent || s.opacity < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(t, static_cast<Uint8>(s.opacity));
-    SDL_RenderCopy(s.renderer, t, &source, &dest);
+    SDL_Surface* to = detail::TargetPixels();
+    if (s.layer.recording && !s.layer.overflowed) {
+        if (s.layer.next.size() < detail::Layer::kCapacity) {
+            s.layer.next.push_back({static_cast<int>(&image - s.images.data()), dest, s.opacity, transparent, mirrored});
+            return;
+        }
+        // More draws than a layer keeps: the layer is drawn plainly this time.
+        s.layer.overflowed = true;
+        if (to)
+            for (const detail::LayerDraw& d : s.layer.next)
+                DrawOnto(to, AreaIn(to), s.images[d.handle], d.dest, d.transparent, d.opacity, d.mirrored);
+    }
+    if (to) DrawOnto(to, AreaIn(to), image, dest, transparent, s.opacity, mirrored);
 }
 
 }  // namespace
@@ -171,66 +194,159 @@ std::string PictureProblem(const uint8_t* bytes, size_t size) {
 
 }  // namespace detail
 
+namespace detail {
+
+int AddPicture(SDL_Surface* pixels, SDL_Surface* mirrored) {
+    auto& s = State();
+    s.pictures.push_back({pixels, mirrored});
+    return static_cast<int>(s.pictures.size()) - 1;
+}
+
+Coverage CoverageOf(const SDL_Surface* pixels, const SDL_Rect& cell) {
+    bool clear = false, partial = false;
+    for (int y = cell.y; y < cell.y + cell.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = cell.x; x < cell.x + cell.w; ++x) {
+            const uint32_t a = row[x] >> 24;
+            clear = clear || a == 0;
+            partial = partial || (a != 0 && a != 255);
+        }
+    }
+    return partial ? Coverage::Blended : clear ? Coverage::Cutout : Coverage::Opaque;
+}
+
+void CopyPixels(const SDL_Surface* from, int sx, int sy, int w, int h, SDL_Surface* to, int dx, int dy,
+                const SDL_Rect& clip, Coverage coverage, bool transparent, int opacity) {
+    const SDL_Rect shown = Intersection({dx, dy, w, h}, clip);
+    if (shown.w <= 0 || shown.h <= 0) return;
+    sx += shown.x - dx;
+    sy += shown.y - dy;
+    const bool blend = transparent || opacity < 255;
+    for (int y = 0; y < shown.h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) + (sy + y) * from->pitch) + sx;
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + (shown.y + y) * to->pitch) + shown.x;
+        if (!blend) {
+            std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
+        } else if (opacity < 255) {
+            for (int x = 0; x < shown.w; ++x) {
+                const uint32_t a = (s[x] >> 24) * static_cast<uint32_t>(opacity) / 255;
+                if (a == 0) continue;
+                const uint32_t keep = 255 - a, src = s[x] | 0xFF000000u, dst = d[x];
+                uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    out |= (((src >> shift) & 255) * a / 255 + ((dst >> shift) & 255) * keep / 255) << shift;
+                d[x] = out;
+            }
+        } else if (coverage == Coverage::Opaque) {
+            std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
+        } else if (coverage == Coverage::Cutout) {
+            for (int x = 0; x < shown.w; ++x)
+                if (s[x] >> 24) d[x] = s[x];
+        } else {
+            for (int x = 0; x < shown.w; ++x) {
+                const uint32_t a = s[x] >> 24;
+                if (a == 0) continue;
+                if (a == 255) {
+                    d[x] = s[x];
+                    continue;
+                }
+                const uint32_t keep = 255 - a, src = s[x] | 0xFF000000u, dst = d[x];
+                uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    out |= ((((src >> shift) & 255) * a >> 8) + (((dst >> shift) & 255) * keep >> 8)) << shift;
+                d[x] = out;
+            }
+        }
+    }
+}
+
+SDL_Surface* TargetPixels() {
+    auto& s = State();
+    if (s.target == kBackBuffer) return nullptr;
+    const Image* image = Find(s.target);
+    if (!image) return nullptr;
+    SDL_Surface* to = PictureOf(*image).pixels;
+    if (s.clearPending) {
+        Fill(to, {0, 0, to->w, to->h}, kClearColour);
+        s.clearPending = false;
+    }
+    return to;
+}
+
+}  // namespace detail
+
 int MakeDrawable(int width, int height) {
     auto& s = State();
-    if (!s.renderer) return -1;
-    SDL_Texture* t =
-        SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!t) {
+    if (!s.started) return -1;
+    SDL_Surface* pixels = width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide
+                              ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                              : nullptr;
+    if (!pixels) {
         Log("cannot make a %d x %d picture: %s", width, height, SDL_GetError());
         return -1;
     }
-    SDL_SetTextureScaleMode(t, s.linearBackBuffer ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return AddImage(AddTexture(t), {0, 0, width, height});
+    Fill(pixels, {0, 0, width, height}, kClearColour);
+    // The floor's layer is made with the game's picture, so that no frame has to allocate it.
+    detail::Layer& layer = s.layer;
+    if (!layer.pixels) {
+        layer.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        layer.valid = false;
+        layer.next.reserve(detail::Layer::kCapacity);
+        layer.drawn.reserve(detail::Layer::kCapacity);
+        layer.patches.reserve(detail::Layer::kMaxPatches * 2 + 2);
+    }
+    return AddImage(detail::AddPicture(pixels, nullptr), {0, 0, width, height}, Coverage::Opaque);
 }
 
 void SetDrawTarget(int handle) {
     auto& s = State();
-    if (!s.renderer) return;
-    if (handle == kBackBuffer) {
-        SDL_SetRenderTarget(s.renderer, nullptr);
-        s.target = kBackBuffer;
-    } else if (const Image* image = Find(handle)) {
-        SDL_SetRenderTarget(s.renderer, TextureOf(*image));
+    if (!s.started) return;
+    if (handle == kBackBuffer || Find(handle)) {
+        if (handle != s.target) detail::TargetPixels();   // the old target's pending clear is done
         s.target = handle;
     }
 }
 
 int ClearTarget() {
     auto& s = State();
-    if (!s.renderer) return -1;
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    return SDL_RenderClear(s.renderer) == 0 ? 0 : -1;
+    if (!s.started) return -1;
+    if (s.target == kBackBuffer) return detail::ClearWindow();
+    // Done when something first lands on the picture: a layer that covers it all saves the work.
+    s.clearPending = true;
+    return 0;
 }
 
 void SetDrawArea(int x1, int y1, int x2, int y2) {
     auto& s = State();
-    if (!s.renderer) return;
-    const SDL_Rect area{x1, y1, x2 - x1, y2 - y1};
-    SDL_RenderSetClipRect(s.renderer, &area);
+    if (!s.started) return;
+    s.drawArea = {x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
 }
 
 int LoadImage(const char* path) {
-    const LoadedTexture t = LoadTexture(path);
-    if (t.texture < 0) return -1;
-    return AddImage(t.texture, {0, 0, t.width, t.height}, t.mirrored, t.width);
+    const LoadedPicture p = LoadPicture(path);
+    if (p.picture < 0) return -1;
+    const SDL_Rect all{0, 0, p.width, p.height};
+    return AddImage(p.picture, all, detail::CoverageOf(State().pictures[p.picture].pixels, all));
 }
 
 int LoadCells(const char* path, int count, int columns, int rows, int w, int h, int* out) {
     for (int i = 0; i < count; ++i) out[i] = -1;
     if (count <= 0 || columns <= 0 || rows <= 0 || w <= 0 || h <= 0 || count > columns * rows) return -1;
-    const LoadedTexture t = LoadTexture(path);
-    if (t.texture < 0) return -1;
-    if (t.width < columns * w || t.height < rows * h) {
+    const LoadedPicture p = LoadPicture(path);
+    if (p.picture < 0) return -1;
+    if (p.width < columns * w || p.height < rows * h) {
         char why[160];
-        std::snprintf(why, sizeof why, "%d x %d, too small for %d x %d cells of %d x %d", t.width, t.height, columns,
+        std::snprintf(why, sizeof why, "%d x %d, too small for %d x %d cells of %d x %d", p.width, p.height, columns,
                       rows, w, h);
         Log("cannot load %s: %s", path, why);
         detail::NoteLoadFailure(path, why);
-        return -1;   // its textures are freed with the rest when the kit ends
+        return -1;   // its pixels are freed with the rest when the kit ends
     }
-    for (int i = 0; i < count; ++i)
-        out[i] = AddImage(t.texture, {(i % columns) * w, (i / columns) * h, w, h}, t.mirrored, t.width);
+    const SDL_Surface* pixels = State().pictures[p.picture].pixels;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect cell{(i % columns) * w, (i / columns) * h, w, h};
+        out[i] = AddImage(p.picture, cell, detail::CoverageOf(pixels, cell));
+    }
     return 0;
 }
 
@@ -247,7 +363,15 @@ void Draw(int x, int y, int handle) {
 }
 
 void DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent) {
-    if (const Image* image = Find(handle)) Copy(*image, {x1, y1, x2 - x1, y2 - y1}, transparent, false);
+    auto& s = State();
+    const Image* image = Find(handle);
+    if (!image) return;
+    if (s.target == kBackBuffer) {
+        // The window: the host shows the picture stretched by its renderer.
+        detail::ShowPicture(PictureOf(*image).pixels, {x1, y1, x2 - x1, y2 - y1});
+        return;
+    }
+    Copy(*image, {x1, y1, x2 - x1, y2 - y1}, transparent, false);
 }
 
 void DrawCentred(int x, int y, double scale, int handle, bool mirrored) {
@@ -257,20 +381,103 @@ void DrawCentred(int x, int y, double scale, int handle, bool mirrored) {
     }
 }
 
-void PreparePictures() {
+void SetOpacity(int opacity) { State().opacity = opacity < 0 ? 0 : opacity > 255 ? 255 : opacity; }
+
+// ---- Layers ------------------------------------------------------------------------------
+
+void BeginLayer() {
     auto& s = State();
-    if (!s.renderer) return;
-    for (SDL_Texture* t : s.textures) {
-        int w = 0, h = 0;
-        if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) continue;
-        const SDL_Rect one{0, 0, 1, 1};
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_RenderCopy(s.renderer, t, &one, &one);
+    if (!s.started || s.layer.recording) return;
+    s.layer.recording = true;
+    s.layer.overflowed = false;
+    if (s.layer.next.capacity() < detail::Layer::kCapacity) {
+        s.layer.next.reserve(detail::Layer::kCapacity);
+        s.layer.drawn.reserve(detail::Layer::kCapacity);
+        s.layer.patches.reserve(detail::Layer::kMaxPatches * 2 + 2);
     }
-    ClearTarget();
+    s.layer.next.clear();
 }
 
-void SetOpacity(int opacity) { State().opacity = opacity < 0 ? 0 : opacity > 255 ? 255 : opacity; }
+namespace {
+
+SDL_Rect Bounds(const detail::LayerDraw& d) { return d.dest; }
+
+void DrawLayerPart(detail::Layer& layer, const SDL_Rect& clip) {
+    Fill(layer.pixels, clip, kClearColour);
+    for (const detail::LayerDraw& d : layer.next) {
+        const Image* image = Find(d.handle);
+        if (!image) continue;
+        const SDL_Rect meet = Intersection(Bounds(d), clip);
+        if (meet.w > 0 && meet.h > 0) DrawOnto(layer.pixels, clip, *image, d.dest, d.transparent, d.opacity, d.mirrored);
+    }
+}
+
+}  // namespace
+
+void EndLayer() {
+    auto& s = State();
+    detail::Layer& layer = s.layer;
+    if (!layer.recording) return;
+    layer.recording = false;
+    const auto image = [&](const detail::LayerDraw& d) { return Find(d.handle); };
+    const Image* target = Find(s.target);
+    SDL_Surface* to = target ? PictureOf(*target).pixels : nullptr;
+    if (!to) return;
+    if (layer.overflowed) {   // drawn plainly already (see Copy)
+        layer.valid = false;
+        return;
+    }
+    const SDL_Rect area = AreaIn(to);
+    if (!layer.pixels || layer.pixels->w != to->w || layer.pixels->h != to->h) {
+        SDL_FreeSurface(layer.pixels);
+        layer.pixels = SDL_CreateRGBSurfaceWithFormat(0, to->w, to->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        layer.valid = false;
+        if (!layer.pixels) {
+            // No memory for the layer: draw it plainly.
+            SDL_Surface* plain = detail::TargetPixels();
+            for (const detail::LayerDraw& d : layer.next)
+                if (const Image* i = image(d)) DrawOnto(plain, area, *i, d.dest, d.transparent, d.opacity, d.mirrored);
+            return;
+        }
+    }
+    bool whole = !layer.valid || layer.drawn.size() != layer.next.size() || area.x != layer.area.x ||
+                 area.y != layer.area.y || area.w != layer.area.w || area.h != layer.area.h;
+    layer.patches.clear();
+    for (size_t i = 0; !whole && i < layer.next.size(); ++i) {
+        const detail::LayerDraw &was = layer.drawn[i], &now = layer.next[i];
+        if (was == now) continue;
+        if (static_cast<int>(layer.patches.size()) >= detail::Layer::kMaxPatches) {
+            whole = true;
+            break;
+        }
+        layer.patches.push_back(Intersection(Bounds(was), area));
+        layer.patches.push_back(Intersection(Bounds(now), area));
+    }
+    // A scaled draw is redrawn only whole: cut to a patch, its pixels would be sampled apart.
+    if (!whole && !layer.patches.empty())
+        for (const detail::LayerDraw& d : layer.next) {
+            const Image* i = image(d);
+            if (i && (d.dest.w != i->source.w || d.dest.h != i->source.h)) {
+                whole = true;
+                break;
+            }
+        }
+    if (whole) {
+        DrawLayerPart(layer, area);
+    } else {
+        for (const SDL_Rect& patch : layer.patches)
+            if (patch.w > 0 && patch.h > 0) DrawLayerPart(layer, patch);
+    }
+    layer.valid = true;
+    layer.area = area;
+    std::swap(layer.drawn, layer.next);
+    // Onto the picture: a layer over the whole picture replaces its pending clear.
+    if (s.clearPending && area.x == 0 && area.y == 0 && area.w == to->w && area.h == to->h) s.clearPending = false;
+    to = detail::TargetPixels();
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to->pixels) + y * to->pitch + area.x * 4,
+                    static_cast<const uint8_t*>(layer.pixels->pixels) + y * layer.pixels->pitch + area.x * 4,
+                    static_cast<size_t>(area.w) * 4);
+}
 
 }  // namespace kit

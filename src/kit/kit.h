@@ -46,6 +46,8 @@ bool TakeCloseRequest();
 
 constexpr int kBackBuffer = -2;
 
+// Every picture is pixels in memory and every draw lands in a drawable picture; the window shows
+// one by DrawStretched onto kBackBuffer (one upload and one stretch by the renderer a frame).
 int MakeDrawable(int width, int height);   // a picture to draw into, no alpha
 void SetDrawTarget(int handle);            // kBackBuffer or a handle from MakeDrawable
 int ClearTarget();                         // non-zero on failure
@@ -58,10 +60,6 @@ int LoadImage(const char* path);
 int LoadCells(const char* path, int count, int columns, int rows, int w, int h, int* out);
 bool ImageSize(int handle, int* w, int* h);
 
-// Draws every loaded picture once onto the current draw target and clears it again, so that
-// the renderer has prepared all it needs for that target and later frames allocate nothing.
-void PreparePictures();
-
 // Draws a picture with its top-left at (x, y), with transparency.
 void Draw(int x, int y, int handle);
 // Stretches a picture to the rectangle (x1, y1)-(x2, y2).
@@ -70,6 +68,15 @@ void DrawStretched(int x1, int y1, int x2, int y2, int handle, bool transparent)
 void DrawCentred(int x, int y, double scale, int handle, bool mirrored);
 // Blend for the draws that follow: opacity 255 is plain drawing, lower values see through.
 void SetOpacity(int opacity);
+
+// A layer that rarely changes (a floor's background and cells): the draws between BeginLayer and
+// EndLayer are kept by the kit, with their picture drawn over the clear colour. Each EndLayer
+// compares the draws with the last layer's, draws again only the rectangles where a draw
+// changed, and copies the layer onto the draw target's draw area, replacing what was there. So
+// a layer belongs at the bottom of a freshly cleared picture, where it gives exactly the pixels
+// of the same draws made plainly.
+void BeginLayer();
+void EndLayer();
 
 // The kit's own letters, built into the program so that they show even when no game file can be
 // read: 8-pixel-high capitals, digits and punctuation (lower case is drawn in capitals, other

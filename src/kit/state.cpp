@@ -9,14 +9,22 @@ KitState& State() {
 
 void ResetState() {
     auto& s = State();
-    for (SDL_Texture* t : s.textures)
-        if (t) SDL_DestroyTexture(t);
-    s.textures.clear();
+    for (Picture& p : s.pictures) {
+        SDL_FreeSurface(p.pixels);
+        SDL_FreeSurface(p.mirrored);
+    }
+    s.pictures.clear();
     s.images.assign(1, Image{});
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    s.renderer = nullptr;
+    s.started = false;
     s.target = kBackBuffer;
     s.opacity = 255;
+    s.drawArea = {0, 0, 1 << 16, 1 << 16};
+    s.clearPending = false;
+    SDL_FreeSurface(s.layer.pixels);
+    s.layer.pixels = nullptr;
+    s.layer.valid = s.layer.recording = s.layer.overflowed = false;
+    s.layer.drawn.clear();
+    s.layer.next.clear();
     s.linearBackBuffer = false;
     s.mixer.reset();
     s.soundData = SoundData::Decoded;
@@ -24,7 +32,7 @@ void ResetState() {
     s.controllerBits = 0;
     s.boundKey.fill(0);
     s.closeRequested = false;
-    s.fontTexture = -1;
+    s.fontPicture = -1;
     CloseFiles();
 }
 

@@ -15,21 +15,61 @@
 
 namespace kit::detail {
 
+// How a picture cell lets what lies under it show: fully opaque, only fully opaque and fully
+// clear pixels, or see-through pixels too. Chosen once at loading; it picks the copy a draw uses.
+enum class Coverage : uint8_t { Opaque, Cutout, Blended };
+
+// A picture in memory: 32-bit ARGB pixels, and for loaded files the same pixels flipped left to
+// right, made once so that no draw has to flip (or allocate) anything.
+struct Picture {
+    SDL_Surface* pixels = nullptr;
+    SDL_Surface* mirrored = nullptr;
+};
+
 struct Image {
-    int texture = -1;          // index into KitState::textures
-    int mirroredTexture = -1;  // the same picture flipped left to right (-1: none made)
-    SDL_Rect source{};         // the cell of the texture this handle shows
-    SDL_Rect mirroredSource{}; // that cell in the flipped texture
+    int picture = -1;          // index into KitState::pictures
+    SDL_Rect source{};         // the cell of the picture this handle shows
+    SDL_Rect mirroredSource{}; // that cell in the flipped picture
+    Coverage coverage = Coverage::Blended;
+};
+
+// One draw kept by a layer (see kit::BeginLayer): enough to draw it again and to compare it.
+struct LayerDraw {
+    int handle = 0;
+    SDL_Rect dest{};
+    int opacity = 255;
+    bool transparent = true;
+    bool mirrored = false;
+    bool operator==(const LayerDraw& o) const {
+        return handle == o.handle && dest.x == o.dest.x && dest.y == o.dest.y && dest.w == o.dest.w &&
+               dest.h == o.dest.h && opacity == o.opacity && transparent == o.transparent && mirrored == o.mirrored;
+    }
+};
+
+struct Layer {
+    static constexpr size_t kCapacity = 2048;   // draws one layer can keep
+    static constexpr int kMaxPatches = 48;      // changed rectangles before the whole layer is drawn again
+    bool recording = false;
+    bool overflowed = false;
+    bool valid = false;                         // `drawn` and `pixels` hold the last layer
+    std::vector<LayerDraw> drawn, next;         // the last layer's draws, this one's
+    SDL_Surface* pixels = nullptr;              // the last layer drawn over the clear colour
+    SDL_Rect area{};                            // the draw area it was drawn with
+    std::vector<SDL_Rect> patches;
 };
 
 struct KitState {
-    // Pictures: handle h is images[h]; handle 0 is never given out.
-    SDL_Renderer* renderer = nullptr;
-    std::vector<SDL_Texture*> textures;
+    // Pictures: handle h is images[h]; handle 0 is never given out. Every draw lands in the
+    // target picture (the game's off-screen picture); the host shows it in the window.
+    bool started = false;
+    std::vector<Picture> pictures;
     std::vector<Image> images = std::vector<Image>(1);
     int target = kBackBuffer;
     int opacity = 255;
+    SDL_Rect drawArea{0, 0, 1 << 16, 1 << 16};
+    bool clearPending = false;      // the target is to be cleared before anything else lands on it
     bool linearBackBuffer = false;  // scale filter used when a picture is stretched to the window
+    Layer layer;
 
     // Sound: handles are the mixer's sound ids.
     std::unique_ptr<Mixer> mixer;
@@ -41,8 +81,8 @@ struct KitState {
     std::array<int, 12> boundKey{};  // buttons 9..12 after BindKey: an SDL scancode, 0 = default keys
     bool closeRequested = false;
 
-    // The kit's letters: one texture of 96 cells (characters 32..127), or -1.
-    int fontTexture = -1;
+    // The kit's letters: one picture of 96 cells (characters 32..127), or -1.
+    int fontPicture = -1;
 
     // Files.
     std::string root;           // folder that holds game_files/ or game_files.dat
@@ -73,6 +113,23 @@ void LockAudio();
 void UnlockAudio();
 void NotePlayed(int handle, bool looped);   // the headless host keeps a list for tests
 
+// Shows a drawable picture stretched to the rectangle `dest` of the window (the window host
+// uploads it to its one streaming texture; the headless host has no window to show it in).
+void ShowPicture(SDL_Surface* picture, const SDL_Rect& dest);
+// Clears the window's back buffer (the window host) before a picture is shown.
+int ClearWindow();
+
+// Drawing pieces shared with the kit's letters.
+// The target picture, its pending clear done; nullptr when the target is the window.
+SDL_Surface* TargetPixels();
+// Adds a picture made in memory (ARGB8888, owned by the kit from now on) and returns its index.
+int AddPicture(SDL_Surface* pixels, SDL_Surface* mirrored);
+// Copies a w × h part of a picture at (sx, sy) to (dx, dy) of `to`, clipped to `clip`, as a draw
+// with the given coverage, transparency and opacity does.
+void CopyPixels(const SDL_Surface* from, int sx, int sy, int w, int h, SDL_Surface* to, int dx, int dy,
+                const SDL_Rect& clip, Coverage coverage, bool transparent, int opacity);
+Coverage CoverageOf(const SDL_Surface* pixels, const SDL_Rect& cell);
+
 // Shared pieces the hosts call.
 void ResetState();            // frees every picture, sound and file; back to a fresh kit
 void CloseFiles();
@@ -88,8 +145,7 @@ void ForgetUserFolders();
 void NoteLoadFailure(const char* path, const char* why);
 const char* LastReadProblem();
 void RaiseNotice(const std::string& text);
-// At each Start, once the renderer exists: forgets the last run's load failure and makes the
-// kit's letters.
+// At each Start: forgets the last run's load failure and makes the kit's letters.
 void BeginRun();
 // The headless host keeps fatal lines for tests.
 void NoteFatal(const char* line);

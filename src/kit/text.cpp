@@ -1,5 +1,6 @@
 // The kit's own letters: the game's name font, built into the program, so that the failure
 // screen and the notices can be read even when no game file can.
+#include <algorithm>
 #include <cstring>
 
 #include "kit/state.h"
@@ -100,8 +101,8 @@ namespace detail {
 void BeginRun() {
     auto& s = State();
     s.loadFailure.clear();
-    s.fontTexture = -1;
-    if (!s.renderer) return;
+    s.fontPicture = -1;
+    if (!s.started) return;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kCell * kCount, kCell, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!sheet) return;
     SDL_FillRect(sheet, nullptr, 0);
@@ -117,27 +118,20 @@ void BeginRun() {
             }
         }
     }
-    SDL_Texture* t = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       sheet->w, sheet->h);
-    if (t && SDL_UpdateTexture(t, nullptr, sheet->pixels, sheet->pitch) == 0) {
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        s.textures.push_back(t);
-        s.fontTexture = static_cast<int>(s.textures.size()) - 1;
-    } else if (t) {
-        SDL_DestroyTexture(t);
-    }
-    SDL_FreeSurface(sheet);
+    s.fontPicture = AddPicture(sheet, nullptr);
 }
 
 }  // namespace detail
 
 void DrawText(int x, int y, const char* text) {
     auto& s = State();
-    if (!s.renderer || s.fontTexture < 0 || !text) return;
-    SDL_Texture* t = s.textures[s.fontTexture];
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(t, 255);
+    if (!s.started || s.fontPicture < 0 || !text) return;
+    SDL_Surface* to = detail::TargetPixels();
+    if (!to) return;
+    const SDL_Surface* sheet = s.pictures[s.fontPicture].pixels;
+    const SDL_Rect clip{std::max(0, s.drawArea.x), std::max(0, s.drawArea.y),
+                        std::min(to->w, s.drawArea.x + s.drawArea.w) - std::max(0, s.drawArea.x),
+                        std::min(to->h, s.drawArea.y + s.drawArea.h) - std::max(0, s.drawArea.y)};
     int penX = x;
     for (const char* c = text; *c; ++c) {
         if (*c == '\n') {
@@ -146,22 +140,33 @@ void DrawText(int x, int y, const char* text) {
             continue;
         }
         const int cell = CellOf(*c);
-        if (cell >= 0) {
-            const SDL_Rect source{cell * kCell, 0, kCell, kCell}, dest{penX, y, kCell, kCell};
-            SDL_RenderCopy(s.renderer, t, &source, &dest);
-        }
+        if (cell >= 0)
+            detail::CopyPixels(sheet, cell * kCell, 0, kCell, kCell, to, penX, y, clip, detail::Coverage::Cutout, true,
+                               255);
         penX += kTextAdvance;
     }
 }
 
 void ShadeRect(int x1, int y1, int x2, int y2) {
     auto& s = State();
-    if (!s.renderer) return;
-    const SDL_Rect area{x1, y1, x2 - x1, y2 - y1};
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 16, 208);
-    SDL_RenderFillRect(s.renderer, &area);
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    if (!s.started) return;
+    SDL_Surface* to = detail::TargetPixels();
+    if (!to) return;
+    // A dark blue-black at 208 of 255, blended as a see-through draw is.
+    constexpr uint32_t kShade = 0xFF000010u, kAlpha = 208;
+    const int left = std::max({x1, s.drawArea.x, 0}), top = std::max({y1, s.drawArea.y, 0});
+    const int right = std::min({x2, s.drawArea.x + s.drawArea.w, to->w});
+    const int bottom = std::min({y2, s.drawArea.y + s.drawArea.h, to->h});
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch);
+        for (int x = left; x < right; ++x) {
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= (((kShade >> shift) & 255) * kAlpha / 255 + ((row[x] >> shift) & 255) * (255 - kAlpha) / 255)
+                       << shift;
+            row[x] = out;
+        }
+    }
 }
 
 }  // namespace kit

@@ -4,7 +4,7 @@
 #include "effects/effects.h"
 #include "effects/shots.h"
 #include "enemies/enemies.h"
-#include "floors/floor_start.h"
+#include "play/floor_start.h"
 #include "frame/game.h"
 #include "menus/menu_cursor.h"
 #include "menus/menus.h"

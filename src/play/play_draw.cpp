@@ -128,11 +128,15 @@ void UpdateItemDigits(Game& g) { SetDigits(g, kTakenOnes, g.floor.itemsTaken); }
 void DrawFloorCells(const Game& g, bool withBackground) {
     const FloorState& f = g.floor;
     if (withBackground) {
+        // The background and every cell: kept by the kit and drawn again only where a cell
+        // changed. It lies at the bottom of the freshly cleared picture.
+        kit::BeginLayer();
         for (const CellRecord& c : f.cells) kit::Draw(c.x, c.y, g.chips.background[(f.background + c.bgVariant) % 24]);
         if (!f.userFloor && f.number == 100) kit::Draw(104, 64, g.play.finalPicture[f.finalPicture ? 1 : 0]);
     }
     for (const CellRecord& c : f.cells)
         if (withBackground || c.kind == kKindFinalObject || c.kind == kKindGoalDoor) kit::Draw(c.x, c.y, c.chip);
+    if (withBackground) kit::EndLayer();
 }
 
 namespace {

@@ -42,8 +42,7 @@ for _ in $(seq $((wait_for * 5))); do
   if [ -n "$question" ] && [ $asked -eq 0 ]; then
     asked=1
     sleep 1
-    xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus "$question" || true
-    xdotool key --window "$question" Escape || true
+    xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus "$question" 2>/dev/null || true
     xdotool key Escape
   fi
   game=$(find_window "ホロタムの館")
@@ -52,16 +51,19 @@ for _ in $(seq $((wait_for * 5))); do
 done
 [ -n "$game" ] || { echo "no game window"; for w in $(xdotool search --classname '' 2>/dev/null); do xdotool getwindowname "$w"; done; exit 1; }
 echo "asked the full-screen question: $([ $asked -eq 1 ] && echo yes || echo no)"
-echo "window $(xdotool getwindowgeometry "$game" | grep Geometry | tr -d ' ')"
 
-# The loading pass takes a few frames; the title is up well within three seconds.
+# The loading pass takes a few frames; the title is up well within three seconds. The window is
+# looked up again then: the first one found may have been replaced since.
 sleep "${TITLE_SECONDS:-3}"
+game=$(find_window "ホロタムの館")
+[ -n "$game" ] || { echo "the game window went away"; exit 1; }
+echo "window $(xdotool getwindowgeometry "$game" 2>/dev/null | grep Geometry | tr -d ' ')"
 xwd -root -silent > "$out/window.xwd"
 if command -v convert >/dev/null; then
   convert "xwd:$out/window.xwd" "$out/window.png" && rm "$out/window.xwd"
 fi
 
-xdotool windowactivate --sync "$game" 2>/dev/null || xdotool windowfocus "$game" || true
+xdotool windowactivate --sync "$game" 2>/dev/null || xdotool windowfocus "$game" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq $((wait_for * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "Escape did not end the game"; exit 1; fi

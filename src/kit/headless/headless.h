@@ -1,6 +1,6 @@
 // The headless host: the same kit without a window, for tests and tools/run.
 //
-// The picture is drawn by SDL's software renderer into a surface; input is whatever the caller
+// The picture is the kit's own, drawn as in the window host; input is whatever the caller
 // holds; the clock is virtual (it moves only by Sleep and AdvanceClock), so a run is the same on
 // every machine; sound is mixed only when the caller asks for it.
 #pragma once

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <vector>
 
 #include "kit/state.h"
@@ -14,7 +15,7 @@ using detail::State;
 namespace {
 
 struct Headless {
-    SDL_Surface* screen = nullptr;
+    bool running = false;
     bool displayPresent = false;
     int largestWidth = 0;
     bool answerYes = false;
@@ -48,6 +49,9 @@ void NotePlayed(int handle, bool looped) {
     if (played.size() < played.capacity()) played.push_back({handle, looped});
 }
 void NoteFatal(const char* line) { H().fatalLines.push_back(line); }
+// There is no window: the picture the player would see is the drawable itself.
+void ShowPicture(SDL_Surface*, const SDL_Rect&) {}
+int ClearWindow() { return 0; }
 }  // namespace detail
 
 namespace headless {
@@ -106,13 +110,16 @@ bool FullScreen() { return H().fullScreen; }
 bool ReadPicture(int handle, uint32_t* out, int w, int h) {
     auto& s = State();
     int pw = 0, ph = 0;
-    if (!s.renderer || !ImageSize(handle, &pw, &ph) || pw != w || ph != h) return false;
-    const int previous = s.target;
-    SetDrawTarget(handle);
-    const SDL_Rect all{0, 0, w, h};
-    const bool ok = SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_ARGB8888, out, w * 4) == 0;
-    SetDrawTarget(previous);
-    return ok;
+    if (!s.started || !ImageSize(handle, &pw, &ph) || pw != w || ph != h) return false;
+    const detail::Image& image = s.images[handle];
+    if (s.target == handle) detail::TargetPixels();   // a clear still pending is done first
+    const SDL_Surface* pixels = s.pictures[image.picture].pixels;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * w,
+                    static_cast<const uint8_t*>(pixels->pixels) + (image.source.y + y) * pixels->pitch +
+                        image.source.x * 4,
+                    static_cast<size_t>(w) * 4);
+    return true;
 }
 
 bool SavePicture(int handle, const std::string& path) {
@@ -156,7 +163,7 @@ void ShowMessage(const char* caption, const char* text) {
 
 int Start(const WindowSetup& setup) {
     // A test may start the program again without ending it: end what is still running first.
-    if (H().screen) End();
+    if (H().running) End();
     auto& s = State();
     auto& h = H();
     h.clock = 0;
@@ -173,14 +180,8 @@ int Start(const WindowSetup& setup) {
     h.width = setup.width;
     h.height = setup.height;
     h.fullScreen = setup.fullScreen;
-    h.screen = SDL_CreateRGBSurfaceWithFormat(0, setup.width, setup.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!h.screen) return -1;
-    s.renderer = SDL_CreateSoftwareRenderer(h.screen);
-    if (!s.renderer) {
-        SDL_FreeSurface(h.screen);
-        h.screen = nullptr;
-        return -1;
-    }
+    h.running = true;
+    s.started = true;
     s.mixer = std::make_unique<Mixer>();
     detail::BeginRun();
     return 0;
@@ -197,15 +198,13 @@ void End() {
     s.controllerBits = pad;
     s.root = root;
     s.userRoot = userRoot;
-    if (H().screen) SDL_FreeSurface(H().screen);
-    H().screen = nullptr;
+    H().running = false;
 }
 
 int ProcessMessages() { return H().quit ? 1 : 0; }
 
 int Present() {
-    if (!State().renderer) return -1;
-    SDL_RenderPresent(State().renderer);
+    if (!State().started) return -1;
     ++H().presented;
     return 0;
 }

@@ -16,6 +16,8 @@ using detail::State;
 namespace {
 
 SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* screen = nullptr;   // the one streaming texture the game's picture is uploaded to
 SDL_AudioDeviceID audioDevice = 0;
 SDL_GameController* controller = nullptr;
 bool quitRequested = false;
@@ -146,6 +148,37 @@ void UnlockAudio() {
 }
 void NotePlayed(int, bool) {}
 void NoteFatal(const char*) {}
+
+// One upload of the picture and one stretch by the renderer: the driver's work does not grow
+// with what the frame holds.
+void ShowPicture(SDL_Surface* picture, const SDL_Rect& dest) {
+    if (!renderer) return;
+    int w = 0, h = 0;
+    if (screen && (SDL_QueryTexture(screen, nullptr, nullptr, &w, &h) != 0 || w != picture->w || h != picture->h)) {
+        SDL_DestroyTexture(screen);
+        screen = nullptr;
+    }
+    if (!screen) {
+        screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture->w,
+                                   picture->h);
+        if (!screen) {
+            Log("cannot show the picture: %s", SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(screen, State().linearBackBuffer ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    SDL_UpdateTexture(screen, nullptr, picture->pixels, picture->pitch);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);   // the bars beside the picture in full screen
+    SDL_RenderCopy(renderer, screen, nullptr, &dest);
+}
+
+int ClearWindow() {
+    if (!renderer) return -1;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    return SDL_RenderClear(renderer) == 0 ? 0 : -1;
+}
 }  // namespace detail
 
 int LargestDisplayWidth() {
@@ -203,9 +236,16 @@ int Start(const WindowSetup& setup) {
         return -1;
     }
     SetIcon();
-    s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer) {
+    // The renderer only stretches one streaming texture a frame, which SDL's software renderer
+    // does for a fraction of a millisecond with nothing more than the window's shared memory; a
+    // GL renderer on a machine without a GPU (Mesa's llvmpipe) costs several times that, 80 MB
+    // and a second at start. So the software renderer is the default; SDL_RENDER_DRIVER and
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
         Fatal("cannot draw in the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -213,8 +253,11 @@ int Start(const WindowSetup& setup) {
     }
     // In full screen the picture keeps its aspect inside the desktop; the filter of that last
     // stretch is the one chosen from the display modes.
-    SDL_RenderSetLogicalSize(s.renderer, setup.width, setup.height);
+    SDL_RenderSetLogicalSize(renderer, setup.width, setup.height);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) Log("renderer: %s", info.name);
     s.linearBackBuffer = setup.fullScreen && !setup.fullScreenNearest;
+    s.started = true;
     s.mixer = std::make_unique<Mixer>();
     detail::BeginRun();
     OpenAudio();
@@ -229,6 +272,10 @@ void End() {
     if (controller) SDL_GameControllerClose(controller);
     controller = nullptr;
     detail::ResetState();
+    if (screen) SDL_DestroyTexture(screen);
+    screen = nullptr;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
@@ -263,9 +310,8 @@ int ProcessMessages() {
 }
 
 int Present() {
-    auto& s = State();
-    if (!s.renderer) return -1;
-    SDL_RenderPresent(s.renderer);
+    if (!renderer) return -1;
+    SDL_RenderPresent(renderer);
     return 0;
 }
 
