@@ -7,7 +7,7 @@
 # - the game, under Xvfb + Wine, shows its window with its title (the full-screen question of a
 #   first start answered No), draws the title screen (a PNG is kept: OUT_DIR, default a temporary
 #   folder), ends on Escape, and writes its settings in save_files/ beside it (the folder can be
-#   written) with a log.
+#   written) with a log; a second start replaces those files.
 set -euo pipefail
 zip=$(realpath "$1"); runner=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd); top=$(cd "$here/../.." && pwd)
@@ -51,4 +51,15 @@ for f in screen.dat:12 save.dat:136 config.dat:32; do
 done
 [ -f "$game/save_files/Log.txt" ] || fail "no save_files/Log.txt"
 say "game ended on Escape with its settings written; picture: $(ls "$out"/window.*)"
+
+# A second start replaces the files it wrote (a rename on Windows does not replace by itself).
+touch -d '2000-01-01' "$game"/save_files/*.dat
+(cd "$game" && TITLE_SECONDS=3 WAIT_SECONDS=${WAIT_SECONDS:-120} \
+  "$here/start_window.sh" "$out/again" "$wine" horotamu.exe) >/dev/null || { cat "$game/save_files/Log.txt"; fail "the second start under Wine"; }
+for f in screen.dat save.dat config.dat; do
+  [ "$(stat -c %Y "$game/save_files/$f")" -gt 946684800 ] || { cat "$game/save_files/Log.txt"; fail "save_files/$f was not replaced"; }
+done
+! ls "$game"/save_files/*.tmp >/dev/null 2>&1 || fail "a temporary file was left in save_files"
+grep -q "cannot replace" "$game/save_files/Log.txt" && { cat "$game/save_files/Log.txt"; fail "a replace failed"; }
+say "a second start replaced the settings files"
 echo "windows test passed"
