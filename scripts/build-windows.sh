@@ -138,15 +138,15 @@ sed -i 's/ -mwindows//; s/ -lSDL2main//g; s/ -Dmain=SDL_main//' "$prefix/lib/pkg
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_PATH=""
 export WINEPATH="Z:${prefix//\//\\}\\bin;Z:\\usr\\$triple\\lib"
-game_started=$(date +%s)
+game_started=$(date +%s); mkdir -p "$build"
 "$wine" wineboot -i >/dev/null 2>&1 || true   # the Wine prefix, made once before the build uses it
 nice -n 10 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DHOROTAMU_TESTS=OFF -DHOROTAMU_WIN_DLL_DIRS="$prefix/bin;/usr/$triple/lib" >"$build.configure.log" 2>&1 \
-  || { tail -30 "$build.configure.log"; exit 1; }
+  -DHOROTAMU_TESTS=OFF -DHOROTAMU_WIN_DLL_DIRS="$prefix/bin;/usr/$triple/lib" >"$build/configure.log" 2>&1 \
+  || { tail -30 "$build/configure.log"; exit 1; }
 say "building the game in $build"
-nice -n 10 cmake --build "$build" -j"$jobs" --target horotamu run desktop_icons >"$build.build.log" 2>&1 \
-  || { grep -E "error|Error" "$build.build.log" | head -30; echo "see $build.build.log"; exit 1; }
-(cd "$build" && cpack -G ZIP >"$build.cpack.log" 2>&1) || { tail -20 "$build.cpack.log"; exit 1; }
+nice -n 10 cmake --build "$build" -j"$jobs" --target horotamu run desktop_icons >"$build/build.log" 2>&1 \
+  || { grep -E "error|Error" "$build/build.log" | head -30; echo "see $build/build.log"; exit 1; }
+(cd "$build" && cpack -G ZIP >"$build/cpack.log" 2>&1) || { tail -20 "$build/cpack.log"; exit 1; }
 zip=$(ls -t "$build"/packages/horotamu-*-windows-x64.zip | head -1)
 say "game built ($(( $(date +%s) - game_started ))s): $zip, $(du -k "$zip" | cut -f1) KiB"
 unzip -l "$zip" | awk 'NR > 3 && $4 !~ /game_files\/./ {print "  " $4}' | grep -v '^  $' || true
