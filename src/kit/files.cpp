@@ -11,6 +11,14 @@
 
 #include "kit/state.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#endif
+
 #ifndef HOROTAMU_ARCHIVE_KEY
 #error "HOROTAMU_ARCHIVE_KEY must be set by the build"
 #endif
@@ -81,6 +89,34 @@ void RaiseNotice(const std::string& text) {
 
 namespace {
 
+// The calls that differ on Windows: its paths are wide, a rename there does not replace a file by
+// itself, and a folder cannot be opened to flush it.
+#ifdef _WIN32
+int OpenForWrite(const fs::path& path, int flags, int) {
+    return ::_wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+int FlushToDisk(int fd) { return ::_commit(fd); }
+std::FILE* OpenForRead(const fs::path& path) { return ::_wfopen(path.c_str(), L"rb"); }
+int RenameOver(const fs::path& from, const fs::path& to) {
+    // Write-through: the rename is on the disk when the call returns.
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return -1;
+}
+void SyncFolder(const fs::path&) {}
+#else
+int OpenForWrite(const fs::path& path, int flags, int mode) { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }
+int FlushToDisk(int fd) { return ::fsync(fd); }
+std::FILE* OpenForRead(const fs::path& path) { return std::fopen(path.c_str(), "rb"); }
+int RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()); }
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#endif
+
 const std::string& Root() {
     auto& s = State();
     if (s.root.empty()) {
@@ -97,10 +133,11 @@ const std::string& Root() {
 // Why a file cannot be made in `folder`, or "" when one can (a probe file is made and removed).
 std::string ProbeWrite(const fs::path& folder) {
     const fs::path probe = folder / (".horotamu-write-test-" + std::to_string(::getpid()));
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = OpenForWrite(probe, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return std::strerror(errno);
     ::close(fd);
-    ::unlink(probe.c_str());
+    std::error_code ec;
+    fs::remove(probe, ec);
     return {};
 }
 
@@ -143,7 +180,7 @@ void CopyMissingFiles(const fs::path& from, const fs::path& to) {
             const fs::path target = to / sub / name;
             if (fs::exists(target, ec) || e.file_size(ec) > kMaxCopied) continue;
             if (fs::copy_file(e.path(), target, ec))
-                Log("copied %s to %s", e.path().c_str(), target.c_str());
+                Log("copied %s to %s", e.path().string().c_str(), target.string().c_str());
         }
     }
 }
@@ -191,7 +228,7 @@ bool UseArchive() {
         std::error_code ec;
         if (!fs::is_directory(fs::path(Root()) / "game_files", ec)) {
             const fs::path path = fs::path(Root()) / "game_files.dat";
-            s.archiveFile = std::fopen(path.c_str(), "rb");
+            s.archiveFile = OpenForRead(path);
             std::string why;
             if (!s.archiveFile) {
                 s.gameFilesProblem = "no game_files folder and no " + path.string();
@@ -235,17 +272,10 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
     return true;
 }
 
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 int WriteFailed(const char* relative, const char* what, const fs::path& file, int error) {
     auto& s = State();
     s.writeFailed = true;
-    Log("cannot %s %s: %s; the old file is kept", what, file.c_str(), std::strerror(error));
+    Log("cannot %s %s: %s; the old file is kept", what, file.string().c_str(), std::strerror(error));
     const std::string name = fs::path(relative).filename().string();
     detail::RaiseNotice("Could not save " + name + ":\n" + std::strerror(error));
     return -1;
@@ -266,7 +296,7 @@ long ReadGameFile(const char* path, uint8_t* out, size_t capacity) {
         s.readProblem = s.gameFilesProblem;
         return -1;
     }
-    std::FILE* f = std::fopen((fs::path(Root()) / path).c_str(), "rb");
+    std::FILE* f = OpenForRead(fs::path(Root()) / path);
     if (!f) {
         s.readProblem = errno == ENOENT ? "not found" : std::strerror(errno);
         return -1;
@@ -299,10 +329,10 @@ int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size) {
     const fs::path temp = path.string() + ".tmp";
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = OpenForWrite(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return WriteFailed(relative, "write", temp, errno);
     // The bytes reach the disk before the name does: a power cut leaves the old file or the new.
-    if (!WriteAll(fd, bytes, size) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, bytes, size) || FlushToDisk(fd) != 0) {
         const int error = errno;
         ::close(fd);
         fs::remove(temp, ec);
@@ -313,7 +343,7 @@ int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size) {
         fs::remove(temp, ec);
         return WriteFailed(relative, "write", temp, error);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (RenameOver(temp, path) != 0) {
         const int error = errno;
         fs::remove(temp, ec);
         return WriteFailed(relative, "replace", path, error);

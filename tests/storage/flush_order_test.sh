@@ -8,7 +8,8 @@ program=$1
 command -v strace >/dev/null 2>&1 || { echo "no strace: skipped"; exit 77; }
 trace=$(mktemp)
 trap 'rm -f "$trace"' EXIT
-if ! strace -f -e trace=openat,fsync,rename,renameat,renameat2,close -o "$trace" \
+# LeakSanitizer cannot run under ptrace: leaks are checked by the untraced run of the suite.
+if ! ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -e trace=openat,fsync,rename,renameat,renameat2,close -o "$trace" \
         "$program" --gtest_filter=RecordsTest.ConfigBytesAreLittleEndianFieldByField >/dev/null 2>&1; then
     grep -q 'PTRACE\|Operation not permitted' "$trace" 2>/dev/null && { echo "strace not allowed: skipped"; exit 77; }
     echo "the traced test failed"; exit 1
