@@ -64,25 +64,21 @@ std::vector<std::string> TestFloors() {
 Replay ReplayOf(const fs::path& path) {
     Replay replay;
     std::string error;
-    EXPECT_TRUE(ParseReplay(ReadAll(path), replay, error)) << path << ": " << error;
+    EXPECT_TRUE(ReadReplayFile(path.string(), replay, error)) << path << ": " << error;
     return replay;
 }
 
 // Plays the replay on the logic alone and gathers the names of the events it shows; from the
 // program's start, or (start.floor -1, no map) on a floor just started.
 std::set<std::string> PlayAndWatch(Game& game, const Replay& replay, const RunStart& start) {
-    static Game previous;
+    static EventWatcher watcher;
+    watcher.started = false;
     std::set<std::string> seen;
     std::vector<EventRecord> found;
-    bool first = true;
     auto watch = [&](int, const Game& g) {
-        if (!first) {
-            found.clear();
-            FindEvents(previous, g, found);
-            for (const EventRecord& e : found) seen.insert(EventName(e.event));
-        }
-        previous = g;
-        first = false;
+        found.clear();
+        watcher.Watch(g, found);
+        for (const EventRecord& e : found) seen.insert(EventName(e.event));
     };
     if (start.floor < 0 && !start.map) PlayStartedFloorLogic(game, replay, replay.TotalFrames(), watch);
     else PlayFloorLogic(game, replay, replay.TotalFrames(), start, watch);

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "floors/floor_start.h"
 #include "kit/headless/headless.h"
 #include "input/input.h"
 #include "ending/ending.h"
+#include "floors/legend.h"
 #include "play/flow.h"
 
 void HoldReplayStep(const ReplayStep& step) {
@@ -90,4 +94,34 @@ int PlayStartedFloorLogic(Game& g, const Replay& replay, int maxFrames,
         if (afterFrame) afterFrame(frame, g);
     }
     return frame;
+}
+
+namespace {
+
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return static_cast<bool>(in);
+}
+
+}  // namespace
+
+bool ReadTextMapFile(const std::string& path, std::array<uint8_t, 315>& map, std::string& error) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        error = "cannot read";
+        return false;
+    }
+    return ParseTextMap(text, map, error);
+}
+
+bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        error = "cannot read";
+        return false;
+    }
+    return ParseReplay(text, replay, error);
 }

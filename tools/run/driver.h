@@ -1,6 +1,7 @@
 // Runs the whole program on the headless host, frame by frame, fed by a replay.
 // Used by tools/run and by the tests.
 #pragma once
+#include <array>
 #include <functional>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,10 @@ struct RunStart {
     const uint8_t* map = nullptr;    // 315 codes, row by row
     int userSlot = -1;               // user floor 0..14, read from edit_files as the game does
 };
+
+// A text map or a replay read from a file; false with "cannot read" or the parse error.
+bool ReadTextMapFile(const std::string& path, std::array<uint8_t, 315>& map, std::string& error);
+bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error);
 
 // How the floor being played stands: "cleared", "caught", or "playing".
 const char* FloorOutcome(const Game& g);

@@ -26,3 +26,15 @@ GameEvent EventOfName(const std::string& name);
 
 // Appends the events of the frame that turned `before` into `after` (two consecutive frames).
 void FindEvents(const Game& before, const Game& after, std::vector<EventRecord>& out);
+
+// Follows a run frame by frame: each call compares the frame with the one before (the first call
+// only remembers it). Large (it keeps a copy of the game): keep it static or on the heap.
+struct EventWatcher {
+    Game previous;
+    bool started = false;
+    void Watch(const Game& g, std::vector<EventRecord>& out) {
+        if (started) FindEvents(previous, g, out);
+        previous = g;
+        started = true;
+    }
+};

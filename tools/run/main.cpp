@@ -64,39 +64,29 @@ int main(int argc, char** argv) {
     }
     Replay replay;
     if (!replayPath.empty()) {
-        std::ifstream in(replayPath);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!in || !ParseReplay(text.str(), replay, error)) {
-            std::fprintf(stderr, "run: %s: %s\n", replayPath.c_str(), in ? error.c_str() : "cannot read");
+        if (!ReadReplayFile(replayPath, replay, error)) {
+            std::fprintf(stderr, "run: %s: %s\n", replayPath.c_str(), error.c_str());
             return 2;
         }
     }
     std::array<uint8_t, 315> map{};
     if (!mapPath.empty()) {
-        std::ifstream in(mapPath);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!in || !ParseTextMap(text.str(), map, error)) {
-            std::fprintf(stderr, "run: %s: %s\n", mapPath.c_str(), in ? error.c_str() : "cannot read");
+        if (!ReadTextMapFile(mapPath, map, error)) {
+            std::fprintf(stderr, "run: %s: %s\n", mapPath.c_str(), error.c_str());
             return 2;
         }
         start.map = map.data();
     }
-    static Game game, previous;
-    bool havePrevious = false;
+    static Game game;
+    static EventWatcher watcher;
     std::vector<EventRecord> found;
     auto watch = [&](int frame, const Game& g) {
         if (!events) return;
-        if (havePrevious) {
-            found.clear();
-            FindEvents(previous, g, found);
-            for (const EventRecord& e : found) std::printf("%6d  %-16s %2d %2d\n", frame, EventName(e.event), e.col, e.row);
-        }
-        previous = g;
-        havePrevious = true;
+        found.clear();
+        watcher.Watch(g, found);
+        for (const EventRecord& e : found) std::printf("%6d  %-16s %2d %2d\n", frame, EventName(e.event), e.col, e.row);
     };
     if (logic) {
         if (start.floor < 0 && !start.map) return Usage();

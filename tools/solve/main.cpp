@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "driver.h"
@@ -78,12 +77,9 @@ int main(int argc, char** argv) {
         else return Usage();
     }
     if (!mapPath.empty()) {
-        std::ifstream in(mapPath);
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!in || !ParseTextMap(text.str(), map, error)) {
-            std::fprintf(stderr, "solve: %s: %s\n", mapPath.c_str(), in ? error.c_str() : "cannot read");
+        if (!ReadTextMapFile(mapPath, map, error)) {
+            std::fprintf(stderr, "solve: %s: %s\n", mapPath.c_str(), error.c_str());
             return 2;
         }
         start.map = map.data();
