@@ -147,6 +147,9 @@ const char* LastReadProblem();
 void RaiseNotice(const std::string& text);
 // At each Start: forgets the last run's load failure and makes the kit's letters.
 void BeginRun();
+// Once per process, before the first loading pass: large blocks from a heap kept in huge pages
+// (where the system allows it), so loading does not pay a page fault per 4 KiB.
+void PrepareHeap();
 // The headless host keeps fatal lines for tests.
 void NoteFatal(const char* line);
 // Checks a picture file's header before it is decoded: "" when it is a PNG the game could use,

@@ -99,6 +99,7 @@ int CellOf(char c) {
 namespace detail {
 
 void BeginRun() {
+    PrepareHeap();
     auto& s = State();
     s.loadFailure.clear();
     s.fontPicture = -1;
