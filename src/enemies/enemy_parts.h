@@ -24,16 +24,34 @@ struct EnemyKindRow {
 
 const EnemyKindRow& KindRow(int kind);
 
-// Box edges from the position and the extents.
-void SetEnemyBox(Game& g, int i);
+// Box edges from the position and the extents (inline, like the next three: every enemy asks
+// them several times a frame). They take the Game, or anything with its `enemies`.
+template <class G>
+inline void SetEnemyBox(G& g, int i) {
+    const EnemyRecord& e = g.enemies.records[i];
+    EnemyBox& b = g.enemies.boxes[i];
+    b.top = e.y - b.up;
+    b.bottom = e.y + b.down;
+    b.left = e.x - b.halfWidth;
+    b.right = e.x + b.halfWidth;
+}
 // Strict overlap of an enemy's box with a rectangle.
-bool BoxOverlaps(const EnemyBox& b, int top, int bottom, int left, int right);
+inline bool BoxOverlaps(const EnemyBox& b, int top, int bottom, int left, int right) {
+    return b.top < bottom && b.bottom > top && b.left < right && b.right > left;
+}
 // anim counter modulo period; the frame advances modulo frames each time it wraps.
-void Animate(EnemyRecord& e, int period, int frames);
+inline void Animate(EnemyRecord& e, int period, int frames) {
+    e.animCounter = (e.animCounter + 1) % period;
+    if (e.animCounter == 0) e.frame = (e.frame + 1) % frames;
+}
+// Graphic handle of a cell of the enemy's own sheet.
+template <class G>
+inline int32_t SheetCell(const G& g, const EnemyRecord& e, int cell) {
+    if (cell < 0 || cell >= kEnemySheetCells) return 0;
+    return g.enemies.sheets[e.sheet][cell];
+}
 // Turns to walk the other way along its row.
 void TurnAround(EnemyRecord& e);
-// Graphic handle of a cell of the enemy's own sheet.
-int32_t SheetCell(const Game& g, const EnemyRecord& e, int cell);
 
 // The enemy cell map: a frozen enemy standing in its ice cell counts there exactly once.
 void HoldIce(Game& g, EnemyRecord& e);

@@ -97,29 +97,6 @@ void DrawEnemies(const Game& g) {
     }
 }
 
-void SetEnemyBox(Game& g, int i) {
-    const EnemyRecord& e = g.enemies.records[i];
-    EnemyBox& b = g.enemies.boxes[i];
-    b.top = e.y - b.up;
-    b.bottom = e.y + b.down;
-    b.left = e.x - b.halfWidth;
-    b.right = e.x + b.halfWidth;
-}
-
-bool BoxOverlaps(const EnemyBox& b, int top, int bottom, int left, int right) {
-    return b.top < bottom && b.bottom > top && b.left < right && b.right > left;
-}
-
-void Animate(EnemyRecord& e, int period, int frames) {
-    e.animCounter = (e.animCounter + 1) % period;
-    if (e.animCounter == 0) e.frame = (e.frame + 1) % frames;
-}
-
-int32_t SheetCell(const Game& g, const EnemyRecord& e, int cell) {
-    if (cell < 0 || cell >= kEnemySheetCells) return 0;
-    return g.enemies.sheets[e.sheet][cell];
-}
-
 void HoldIce(Game& g, EnemyRecord& e) {
     ReleaseIce(g, e);
     const int col = ColumnOf(e.iceX), row = RowOf(e.iceY);

@@ -428,8 +428,8 @@ void UpdatePlayer(Game& g) {
     Contacts(g, p);
 }
 
-void PushOut(const Game& g, int mode, int w, int up, int down, int oldTop, int oldBottom, int oldLeft, int oldRight,
-             int32_t& x, int32_t& y, int32_t& state) {
+void PushOutOfCells(const Game& g, int mode, int w, int up, int down, int oldTop, int oldBottom, int oldLeft,
+                    int oldRight, int32_t& x, int32_t& y, int32_t& state) {
     // A corner counts only outside the cell it occupied before the move.
     const auto counts = [](int px, int py, int oldCol, int oldRow) {
         return ColumnOf(px) != oldCol || RowOf(py) != oldRow;

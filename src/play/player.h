@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "floors/cells.h"
+
 struct Game;
 
 constexpr int kWalkSpeed = 125;       // hundredths of a pixel per frame, walking and climbing
@@ -55,6 +57,15 @@ void UpdatePlayer(Game& g);
 enum PushMode { kPushHorizontal = 0, kPushVertical = 1, kPushVerticalLadderTops = 2 };
 
 // Pushes a body out of the cells that block it, shared by the player and the enemies. A corner
-// is never pushed out of the cell it already overlapped before the move (old rows and columns).
-void PushOut(const Game& g, int mode, int halfWidth, int up, int down, int oldTop, int oldBottom, int oldLeft,
-             int oldRight, int32_t& x, int32_t& y, int32_t& state);
+// is never pushed out of the cell it already overlapped before the move (old rows and columns),
+// so a box whose four corners stay in their cells has nothing to do: most frames of most movers
+// end in the inline test.
+void PushOutOfCells(const Game& g, int mode, int halfWidth, int up, int down, int oldTop, int oldBottom, int oldLeft,
+                    int oldRight, int32_t& x, int32_t& y, int32_t& state);
+inline void PushOut(const Game& g, int mode, int halfWidth, int up, int down, int oldTop, int oldBottom, int oldLeft,
+                    int oldRight, int32_t& x, int32_t& y, int32_t& state) {
+    if (ColumnOf(x - halfWidth) == oldLeft && ColumnOf(x + halfWidth) == oldRight && RowOf(y - up) == oldTop &&
+        RowOf(y + down) == oldBottom)
+        return;
+    PushOutOfCells(g, mode, halfWidth, up, down, oldTop, oldBottom, oldLeft, oldRight, x, y, state);
+}
