@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kNames[] = {
     "item", "frozen", "thawed", "ice-stood", "spring", "gate", "switch", "door", "door-closed", "warp",
     "enemy-warp", "clock-started", "clock-open", "clock-closed", "broken", "ice-cell", "ice-cell-thawed",
-    "fireball-thaw", "flame-lit", "flame-out", "fireball", "bolt", "ending", "cleared", "caught",
+    "fireball-thaw", "melted", "flame-lit", "flame-out", "fireball", "bolt", "ending", "cleared", "caught",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(GameEvent::kCount));
 
@@ -37,6 +37,14 @@ bool OnIce(const Game& g) {
         if (col >= 0 && col < kColumns && g.enemies.cellMap[CellIndex(col, row)] != 0) return true;
     }
     return false;
+}
+
+// A burning fire or flame is tied to the cell the enemy stands in: its ice melts there.
+bool InFire(const Game& g, const EnemyRecord& e) {
+    const CellRecord* c = CellAt(g, e.x, e.y);
+    if (!c || c->occupant <= 0 || c->occupant >= kEnemyRecords) return false;
+    const int behaviour = g.enemies.records[c->occupant].behaviour;
+    return behaviour == kFire || behaviour == kFlame;
 }
 
 bool FireballNear(const Game& g, const EnemyRecord& e) {
@@ -112,9 +120,11 @@ void FindEvents(const Game& before, const Game& after, std::vector<EventRecord>&
         const int col = ColumnOf(b.x), row = RowOf(b.y);
         if (!Frozen(a) && Frozen(b)) add(GameEvent::kEnemyFrozen, col, row);
         if (Frozen(a) && !Frozen(b)) {
-            // The ice lasts its full time unless a fireball melts it.
+            // The ice lasts its full time unless a fireball or a fire melts it.
             const bool early = a.iceTimer != 0 && a.iceTimer < kIcePeriod - 2;
-            add(early && FireballNear(before, a) ? GameEvent::kFireballThawedIce : GameEvent::kEnemyThawed, col, row);
+            if (early && FireballNear(before, a)) add(GameEvent::kFireballThawedIce, col, row);
+            else if (early && InFire(before, a)) add(GameEvent::kIceMelted, col, row);
+            else add(GameEvent::kEnemyThawed, col, row);
         }
         if (a.state != kEnemyWarping && b.state == kEnemyWarping) add(GameEvent::kEnemyWarp, col, row);
         if ((a.behaviour == kEmbers || a.behaviour == kFlame) && b.behaviour == kFire) add(GameEvent::kFlameLit, col, row);

@@ -10,7 +10,7 @@
 enum class GameEvent {
     kItemTaken, kEnemyFrozen, kEnemyThawed, kIceStoodOn, kSpringBounce, kGatePassed, kSwitchStruck,
     kDoorOpened, kDoorClosed, kWarp, kEnemyWarp, kClockStarted, kClockOpened, kClockClosed, kBlockBroken,
-    kIceCellFrozen, kIceCellThawed, kFireballThawedIce, kFlameLit, kFlamePutOut, kFireball, kBolt, kEndingStarted,
+    kIceCellFrozen, kIceCellThawed, kFireballThawedIce, kIceMelted, kFlameLit, kFlamePutOut, kFireball, kBolt, kEndingStarted,
     kCleared, kCaught, kCount
 };
 
