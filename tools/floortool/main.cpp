@@ -80,7 +80,10 @@ int Render(const std::string& in, const std::string& png) {
         return 1;
     }
     // Played as user floor 1 from a folder of its own, exactly as the game reads such a floor.
+    // The folder is made first: a folder the game cannot use would send it to the player's own
+    // data folder, with its notice on the picture and the floor written over their first slot.
     const std::string folder = "/tmp/floortool-" + std::to_string(getpid());
+    for (const char* sub : {"save_files", "edit_files"}) std::filesystem::create_directories(folder + "/" + sub);
     kit::headless::SetUserRoot(folder);
     static Game game;
     game.userFloor = r;
