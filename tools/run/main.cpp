@@ -8,6 +8,7 @@
 // game event (an item taken, an enemy frozen, a door opened...: events.h); --logic runs a floor
 // on the game logic alone (no drawing, far faster; no pictures).
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
             while (std::getline(list, n, ',')) shots.insert(std::atoi(n.c_str()));
         } else return Usage();
         ++i;
+    }
+    if (!shots.empty() || every > 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);   // a failure is said per picture below
     }
     Replay replay;
     if (!replayPath.empty()) {
