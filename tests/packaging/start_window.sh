@@ -16,6 +16,9 @@ display=""
 for _ in $(seq 100); do display=$(cat "$out/display"); [ -n "$display" ] && break; sleep 0.2; done
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; kill $xvfb; exit 1; }
 export DISPLAY=":$display"
+# The number is written when the server listens; wait until it also answers a client, so a
+# loaded machine cannot start the game on a display that is not serving yet.
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
@@ -37,7 +40,8 @@ find_window() {
 
 game=""; asked=0
 for _ in $(seq $((wait_for * 5))); do
-  kill -0 "$pid" 2>/dev/null || { echo "the game ended before its window appeared"; cat "$out/stderr.log"; pid=""; exit 1; }
+  kill -0 "$pid" 2>/dev/null || {
+    echo "the game ended before its window appeared"; cat "$out/stderr.log"; cat "$out/xvfb.log"; pid=""; exit 1; }
   question=$(find_window "スクリーン設定")
   if [ -n "$question" ] && [ $asked -eq 0 ]; then
     asked=1
