@@ -2,8 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "../busy_floor.h"
 #include "driver.h"
@@ -18,6 +16,22 @@ void UseScratchUserFolder() {
     const auto folder = std::filesystem::temp_directory_path() / "horotamu-bench";
     std::filesystem::create_directories(folder);
     kit::headless::SetUserRoot(folder.string());
+}
+
+// Floor 1 at its first play frame, reached by its own clearing replay, which the caller goes on
+// playing; false (the benchmark skipped) when the replay cannot be read.
+bool StartFloor1(benchmark::State& state, Replay& replay) {
+    UseScratchUserFolder();
+    std::string error;
+    if (!ReadReplayFile(std::string(FLOORS_DIR) + "/000.replay", replay, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    RunStart start;
+    start.floor = 0;
+    game = Game{};
+    RunReplay(game, replay, kIntroFrames, nullptr, start);
+    return true;
 }
 
 // The first loading pass: every picture, sound and tune the game has, from the files.
@@ -51,20 +65,8 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 // jumping, shooting, fires and ice. Starts over from the floor's first play frame when the
 // replay ends.
 void BM_PlayLogicFloor1(benchmark::State& state) {
-    UseScratchUserFolder();
-    std::ifstream in(std::string(FLOORS_DIR) + "/000.replay");
-    std::stringstream text;
-    text << in.rdbuf();
     Replay replay;
-    std::string error;
-    if (!ParseReplay(text.str(), replay, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    RunStart start;
-    start.floor = 0;
-    game = Game{};
-    RunReplay(game, replay, kIntroFrames, nullptr, start);
+    if (!StartFloor1(state, replay)) return;
     const Game first = game;
     int frame = kIntroFrames;
     for (auto _ : state) {
@@ -87,20 +89,8 @@ BENCHMARK(BM_PlayLogicFloor1)->Unit(benchmark::kMicrosecond);
 // window to upload it to), pacing. Starts over from the floor's first play frame when the
 // replay ends.
 void BM_PlayFrameFloor1(benchmark::State& state) {
-    UseScratchUserFolder();
-    std::ifstream in(std::string(FLOORS_DIR) + "/000.replay");
-    std::stringstream text;
-    text << in.rdbuf();
     Replay replay;
-    std::string error;
-    if (!ParseReplay(text.str(), replay, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    RunStart start;
-    start.floor = 0;
-    game = Game{};
-    RunReplay(game, replay, kIntroFrames, nullptr, start);
+    if (!StartFloor1(state, replay)) return;
     const Game first = game;
     int frame = kIntroFrames;
     for (auto _ : state) {
