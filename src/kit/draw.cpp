@@ -7,6 +7,7 @@
 // golden pictures were made with it): with full opacity a pixel of alpha a (0 < a < 255) gives
 // ((s·a) >> 8) + ((d·(255 − a)) >> 8) for each colour and 255 in place of s for alpha; with an
 // opacity m < 255 the alpha is first a·m / 255 and the blend is s·a / 255 + (255 − a)·d / 255.
+// That last blend is worked without divisions (blend.cpp), to the same pixels.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/blend.h"
 #include "kit/state.h"
 
 namespace kit {
@@ -228,14 +230,11 @@ void CopyPixels(const SDL_Surface* from, int sx, int sy, int w, int h, SDL_Surfa
         if (!blend) {
             std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
         } else if (opacity < 255) {
-            for (int x = 0; x < shown.w; ++x) {
-                const uint32_t a = (s[x] >> 24) * static_cast<uint32_t>(opacity) / 255;
-                if (a == 0) continue;
-                const uint32_t keep = 255 - a, src = s[x] | 0xFF000000u, dst = d[x];
-                uint32_t out = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                    out |= (((src >> shift) & 255) * a / 255 + ((dst >> shift) & 255) * keep / 255) << shift;
-                d[x] = out;
+            if (opacity == 0) return;
+            if (coverage == Coverage::Opaque) {
+                detail::BlendOpaqueRow(s, d, shown.w, opacity);
+            } else {
+                detail::BlendRow(s, d, shown.w, opacity);
             }
         } else if (coverage == Coverage::Opaque) {
             std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
