@@ -130,11 +130,14 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
 // The draw area inside a picture.
 SDL_Rect AreaIn(const SDL_Surface* to) { return Intersection(State().drawArea, {0, 0, to->w, to->h}); }
 
+// The first row pixel by pixel, the others copied from it (a wide copy, where a fill of 32-bit
+// pixels would go four bytes at a time).
 void Fill(SDL_Surface* to, const SDL_Rect& r, uint32_t colour) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch) + r.x;
-        std::fill(row, row + r.w, colour);
-    }
+    if (r.w <= 0 || r.h <= 0) return;
+    const auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch) + r.x; };
+    uint32_t* first = rowAt(r.y);
+    std::fill(first, first + r.w, colour);
+    for (int y = r.y + 1; y < r.y + r.h; ++y) std::memcpy(rowAt(y), first, static_cast<size_t>(r.w) * 4);
 }
 
 // One draw of an image onto `to`, clipped to `clip` (inside `to`).
@@ -470,8 +473,15 @@ void EndLayer() {
     layer.valid = true;
     layer.area = area;
     std::swap(layer.drawn, layer.next);
-    // Onto the picture: a layer over the whole picture replaces its pending clear.
-    if (s.clearPending && area.x == 0 && area.y == 0 && area.w == to->w && area.h == to->h) s.clearPending = false;
+    // Onto the picture: the layer replaces the pending clear wherever it lands; only the rest
+    // of the picture is cleared.
+    if (s.clearPending) {
+        Fill(to, {0, 0, to->w, area.y}, kClearColour);
+        Fill(to, {0, area.y + area.h, to->w, to->h - area.y - area.h}, kClearColour);
+        Fill(to, {0, area.y, area.x, area.h}, kClearColour);
+        Fill(to, {area.x + area.w, area.y, to->w - area.x - area.w, area.h}, kClearColour);
+        s.clearPending = false;
+    }
     to = detail::TargetPixels();
     for (int y = area.y; y < area.y + area.h; ++y)
         std::memcpy(static_cast<uint8_t*>(to->pixels) + y * to->pitch + area.x * 4,

@@ -18,13 +18,19 @@ bool SoftwareRasteriser(const char* glRenderer) {
     return false;
 }
 
-}  // namespace
-
 bool AsksForSoftware(const char* asked) { return asked && SDL_strcasecmp(asked, "software") == 0; }
 
-RendererChoice ChooseRenderer(const char* asked, const char* renderer, const char* glRenderer) {
+}  // namespace
+
+bool TriesAccelerated(const char* asked, bool gpuDevice) {
+    if (asked && *asked) return !AsksForSoftware(asked);
+    return gpuDevice;
+}
+
+RendererChoice ChooseRenderer(const char* asked, bool gpuDevice, const char* renderer, const char* glRenderer) {
     const bool wasAsked = asked && *asked;
     if (AsksForSoftware(asked)) return {false, "SDL_RENDER_DRIVER asks for software: the game scales the picture itself"};
+    if (!wasAsked && !gpuDevice) return {false, "no GPU device: the game scales the picture itself"};
     if (!renderer || !*renderer) {
         return {false, wasAsked ? std::string("SDL_RENDER_DRIVER asks for \"") + asked +
                                       "\", which cannot be made here: the game scales the picture itself"

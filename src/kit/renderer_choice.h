@@ -11,14 +11,16 @@ struct RendererChoice {
     std::string why;            // for the log
 };
 
-// True when SDL_RENDER_DRIVER (`asked`, nullptr or "" when unset) names SDL's software renderer:
-// then no accelerated renderer is tried at all.
-bool AsksForSoftware(const char* asked);
+// Whether an accelerated renderer is worth trying: SDL_RENDER_DRIVER (`asked`, nullptr or "" when
+// unset) names one, or it is unset and the system has a GPU device (`gpuDevice`; trying a renderer
+// without one only wakes a software rasteriser, which costs tens of megabytes and half a second
+// at start to be turned down).
+bool TriesAccelerated(const char* asked, bool gpuDevice);
 
-// `asked`: SDL_RENDER_DRIVER; `renderer`: the name of the accelerated renderer SDL made (nullptr
-// when none could be made); `glRenderer`: for an OpenGL renderer, its GL_RENDERER string (nullptr
-// when it could not be read). A renderer the player asked for is used as it is; otherwise an
-// OpenGL one counts as a GPU only when its GL_RENDERER is not a software rasteriser.
-RendererChoice ChooseRenderer(const char* asked, const char* renderer, const char* glRenderer);
+// `renderer`: the name of the accelerated renderer SDL made (nullptr when none was made or
+// tried); `glRenderer`: for an OpenGL renderer, its GL_RENDERER string (nullptr when it could not
+// be read). A renderer the player asked for is used as it is; otherwise an OpenGL one counts as a
+// GPU only when its GL_RENDERER is not a software rasteriser.
+RendererChoice ChooseRenderer(const char* asked, bool gpuDevice, const char* renderer, const char* glRenderer);
 
 }  // namespace kit

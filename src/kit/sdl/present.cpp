@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include "kit/renderer_choice.h"
 #include "kit/scaler.h"
 #include "kit/state.h"
@@ -48,6 +52,19 @@ const char* GlRendererString() {
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned int kGlRenderer = 0x1F01;
     return getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+}
+
+// Whether the system shows a GPU to programs. On Linux a GPU's driver gives a DRM device
+// (/dev/dri), NVIDIA's own driver /dev/nvidia0 and WSL's /dev/dxg; without any of them OpenGL can
+// only be a software rasteriser. Elsewhere there is no such sign, and the renderer is tried.
+bool GpuDevice() {
+#if defined(__linux__)
+    for (const char* path : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"})
+        if (access(path, F_OK) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool FourByteChannels(const SDL_PixelFormat* f) {
@@ -168,8 +185,9 @@ bool OpenScreen(SDL_Window* w, int width, int height, bool filterLinear) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool wasAsked = asked && *asked;
+    const bool gpu = GpuDevice();
     std::string made, gl;
-    if (!AsksForSoftware(asked)) {
+    if (TriesAccelerated(asked, gpu)) {
         renderer = SDL_CreateRenderer(window, -1, wasAsked ? 0 : SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info;
         if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) made = info.name;
@@ -178,7 +196,8 @@ bool OpenScreen(SDL_Window* w, int width, int height, bool filterLinear) {
         if (!made.empty() && SDL_strncasecmp(made.c_str(), "opengl", 6) == 0)
             if (const char* s = GlRendererString()) gl = s;
     }
-    const RendererChoice choice = ChooseRenderer(asked, made.empty() ? nullptr : made.c_str(), gl.empty() ? nullptr : gl.c_str());
+    const RendererChoice choice =
+        ChooseRenderer(asked, gpu, made.empty() ? nullptr : made.c_str(), gl.empty() ? nullptr : gl.c_str());
     Log("renderer: %s", choice.why.c_str());
     if (choice.accelerated) {
         // In full screen the picture keeps its aspect inside the desktop.
