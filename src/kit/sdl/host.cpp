@@ -197,8 +197,7 @@ int Start(const WindowSetup& setup) {
         Fatal("cannot start: %s", SDL_GetError());
         return -1;
     }
-    // Hidden until it is known how the picture gets into it (trying a renderer may remake it).
-    const Uint32 flags = (setup.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) | SDL_WINDOW_HIDDEN;
+    const Uint32 flags = setup.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window = SDL_CreateWindow(setup.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, setup.width, setup.height,
                               flags);
     if (!window) {
@@ -215,7 +214,6 @@ int Start(const WindowSetup& setup) {
         window = nullptr;
         return -1;
     }
-    SDL_ShowWindow(window);
     s.linearBackBuffer = setup.fullScreen && !setup.fullScreenNearest;
     s.started = true;
     s.mixer = std::make_unique<Mixer>();

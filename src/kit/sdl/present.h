@@ -6,9 +6,10 @@
 
 namespace kit::sdl {
 
-// Chooses the way for `window` (made hidden; shown by the caller afterwards) and logs which and
-// why. The picture keeps the aspect of logicalW × logicalH inside the window; `linear` picks the
-// bilinear filter over nearest-neighbour. False, with SDL's error, when nothing can draw there.
+// Chooses the way for `window` and logs which and why (trying an OpenGL renderer may make the
+// window again, as SDL does for a window that was not made for OpenGL). The picture keeps the
+// aspect of logicalW × logicalH inside the window; `linear` picks the bilinear filter over
+// nearest-neighbour. False, with SDL's error, when nothing can draw there.
 bool OpenScreen(SDL_Window* window, int logicalW, int logicalH, bool linear);
 void CloseScreen();
 // The window's pixels were lost (exposed) or its size changed: the next frame shows it whole.
