@@ -162,4 +162,75 @@ void Scaler::ScaleLinearRows(int screenPitch, int top, int bottom, uint8_t* out)
     }
 }
 
+namespace {
+
+bool FourByteChannels(const SDL_PixelFormat* f) {
+    const auto byteMask = [](Uint32 m) { return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u || m == 0xFF000000u; };
+    return f->BytesPerPixel == 4 && byteMask(f->Rmask) && byteMask(f->Gmask) && byteMask(f->Bmask);
+}
+
+}  // namespace
+
+bool SurfaceScaler::Relayout(const SDL_Surface* picture, SDL_Surface* surface, const SDL_Rect& dest, ScaleFilter filter) {
+    surface_ = nullptr;
+    if (dest.x < 0 || dest.y < 0 || dest.w <= 0 || dest.h <= 0 || dest.x + dest.w > surface->w ||
+        dest.y + dest.h > surface->h)
+        return false;
+    const Uint32 format = surface->format->format;
+    layout_ = !FourByteChannels(surface->format)                                                  ? Pixels::Staged
+              : format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? Pixels::Same
+                                                                                         : Pixels::Converted;
+    converted_.assign(layout_ == Pixels::Converted ? static_cast<size_t>(picture->w) * picture->h : 0, 0);
+    staged_.assign(layout_ == Pixels::Staged ? static_cast<size_t>(dest.w) * dest.h : 0, 0);
+    const SDL_Rect scaled = layout_ == Pixels::Staged ? SDL_Rect{0, 0, dest.w, dest.h} : dest;
+    if (!scaler_.Prepare(picture->w, picture->h, scaled, filter)) return false;
+    written_.clear();
+    written_.reserve(Scaler::kMaxBands + 1);
+    // The bars beside the picture are cleared here, once a layout.
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    surface_ = surface;
+    w_ = surface->w;
+    h_ = surface->h;
+    format_ = format;
+    pictureW_ = picture->w;
+    pictureH_ = picture->h;
+    dest_ = dest;
+    filter_ = filter;
+    return true;
+}
+
+bool SurfaceScaler::Show(const SDL_Surface* picture, SDL_Surface* surface, const SDL_Rect& dest, ScaleFilter filter) {
+    written_.clear();
+    redrawn_ = surface != surface_ || surface->w != w_ || surface->h != h_ || surface->format->format != format_ ||
+               picture->w != pictureW_ || picture->h != pictureH_ || !SDL_RectEquals(&dest, &dest_) || filter != filter_;
+    if (redrawn_ && !Relayout(picture, surface, dest, filter)) return false;
+    const void* from = picture->pixels;
+    int fromPitch = picture->pitch;
+    if (layout_ == Pixels::Converted) {
+        SDL_ConvertPixels(picture->w, picture->h, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch, format_,
+                          converted_.data(), picture->w * 4);
+        from = converted_.data();
+        fromPitch = picture->w * 4;
+    }
+    const auto note = [&](int top, int rows) {
+        if (written_.size() < written_.capacity()) written_.push_back({dest_.x, top, dest_.w, rows});
+    };
+    if (layout_ == Pixels::Staged) {
+        const int bytes = surface->format->BytesPerPixel;
+        for (const RowBand& band : scaler_.Scale(from, fromPitch, staged_.data(), dest_.w * 4)) {
+            const int rows = band.bottom - band.top;
+            SDL_ConvertPixels(dest_.w, rows, SDL_PIXELFORMAT_ARGB8888, staged_.data() + static_cast<size_t>(band.top) * dest_.w,
+                              dest_.w * 4, format_,
+                              static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(dest_.y + band.top) * surface->pitch +
+                                  static_cast<size_t>(dest_.x) * bytes,
+                              surface->pitch);
+            note(dest_.y + band.top, rows);
+        }
+    } else {
+        for (const RowBand& band : scaler_.Scale(from, fromPitch, surface->pixels, surface->pitch))
+            note(band.top, band.bottom - band.top);
+    }
+    return true;
+}
+
 }  // namespace kit

@@ -63,4 +63,35 @@ private:
     std::vector<RowBand> bands_;
 };
 
+// The picture shown on an SDL surface of any pixel layout (a window's surface): a Scaler writing
+// straight into 32-bit surfaces of four 8-bit channels (the picture converted first when their
+// order differs from its own), or scaling aside and converting the changed rows for other
+// layouts. A new surface, size, layout or place clears the surface and draws the picture whole.
+class SurfaceScaler {
+public:
+    // Shows `picture` (ARGB8888) in `dest` of `surface` (locked by the caller when it must be).
+    // Returns the rectangles of the surface written; false when the sizes are not usable.
+    bool Show(const SDL_Surface* picture, SDL_Surface* surface, const SDL_Rect& dest, ScaleFilter filter);
+    const std::vector<SDL_Rect>& Written() const { return written_; }
+    // Whether the last Show cleared the surface and drew the picture whole.
+    bool Redrawn() const { return redrawn_; }
+    // The next Show clears the surface and draws the picture whole.
+    void Reset() { surface_ = nullptr; }
+
+private:
+    enum class Pixels { Same, Converted, Staged };
+    bool Relayout(const SDL_Surface* picture, SDL_Surface* surface, const SDL_Rect& dest, ScaleFilter filter);
+
+    SDL_Surface* surface_ = nullptr;
+    int w_ = 0, h_ = 0, pictureW_ = 0, pictureH_ = 0;
+    Uint32 format_ = 0;
+    SDL_Rect dest_{};
+    ScaleFilter filter_ = ScaleFilter::Nearest;
+    Pixels layout_ = Pixels::Same;
+    bool redrawn_ = false;
+    Scaler scaler_;
+    std::vector<uint32_t> converted_, staged_;
+    std::vector<SDL_Rect> written_;
+};
+
 }  // namespace kit

@@ -243,3 +243,100 @@ TEST(Scaler, GoldenPicturesOfTheFloorOnScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- On a surface of any pixel layout ------------------------------------------------------
+
+SDL_Surface* PictureSurface(std::vector<uint32_t>& pixels) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
+// The surface's pixels as ARGB, for comparing surfaces of different layouts.
+std::vector<uint32_t> AsArgb(SDL_Surface* s) {
+    std::vector<uint32_t> out(static_cast<size_t>(s->w) * s->h);
+    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(), s->w * 4);
+    for (uint32_t& p : out) p |= 0xFF000000u;
+    return out;
+}
+
+TEST(SurfaceScaler, EveryPixelLayoutShowsThePictureAsTheScaledPictureConverted) {
+    std::vector<uint32_t> pixels = Pattern();
+    SDL_Surface* picture = PictureSurface(pixels);
+    ASSERT_NE(picture, nullptr);
+    const SDL_Rect dest{30, 10, kW * 2, kH * 2};
+    for (const kit::ScaleFilter filter : {kit::ScaleFilter::Nearest, kit::ScaleFilter::Linear}) {
+        // What the picture scaled in its own layout looks like.
+        Screen expected(700, 500);
+        kit::Scaler scaler;
+        ASSERT_TRUE(scaler.Prepare(kW, kH, dest, filter));
+        scaler.Scale(pixels.data(), kW * 4, expected.pixels.data(), expected.w * 4);
+        for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888,
+                                    SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_RGB565,
+                                    SDL_PIXELFORMAT_RGB24}) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 700, 500, SDL_BITSPERPIXEL(format), format);
+            ASSERT_NE(surface, nullptr) << SDL_GetPixelFormatName(format);
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 100, 50));   // not the bars' colour
+            kit::SurfaceScaler shown;
+            ASSERT_TRUE(shown.Show(picture, surface, dest, filter));
+            EXPECT_TRUE(shown.Redrawn());
+            // The expected picture in the surface's layout and back, as its colours survive it.
+            SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, 700, 500, SDL_BITSPERPIXEL(format), format);
+            SDL_ConvertPixels(700, 500, SDL_PIXELFORMAT_ARGB8888, expected.pixels.data(), 700 * 4, format,
+                              reference->pixels, reference->pitch);
+            EXPECT_EQ(AsArgb(surface), AsArgb(reference)) << SDL_GetPixelFormatName(format);
+            SDL_FreeSurface(reference);
+            SDL_FreeSurface(surface);
+        }
+    }
+    SDL_FreeSurface(picture);
+}
+
+TEST(SurfaceScaler, ClearsOnlyWhenTheLayoutChangesAndSendsOnlyChangedRows) {
+    std::vector<uint32_t> pixels = Pattern();
+    SDL_Surface* picture = PictureSurface(pixels);
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565}) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, SDL_BITSPERPIXEL(format), format);
+        kit::SurfaceScaler shown;
+        const SDL_Rect dest = kit::FitPicture(1920, 1080, 640, 480);
+        ASSERT_TRUE(shown.Show(picture, surface, dest, kit::ScaleFilter::Nearest));
+        ASSERT_EQ(shown.Written().size(), 1u);
+        EXPECT_EQ(shown.Written()[0].h, 1080);
+
+        // A mark in the bars stays: they are not cleared again while the layout holds.
+        auto* bar = static_cast<uint8_t*>(surface->pixels) + 500 * surface->pitch + 8;
+        bar[0] = 0x5A;
+        ASSERT_TRUE(shown.Show(picture, surface, dest, kit::ScaleFilter::Nearest));
+        EXPECT_FALSE(shown.Redrawn());
+        EXPECT_TRUE(shown.Written().empty()) << SDL_GetPixelFormatName(format);
+        pixels[120 * kW + 7] ^= 0x00FFFFFFu;
+        ASSERT_TRUE(shown.Show(picture, surface, dest, kit::ScaleFilter::Nearest));
+        ASSERT_EQ(shown.Written().size(), 1u);
+        const SDL_Rect& r = shown.Written()[0];
+        EXPECT_TRUE(r.x == dest.x && r.w == dest.w && r.y <= 540 && r.y + r.h > 540 && r.h <= 5)
+            << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        EXPECT_EQ(bar[0], 0x5A);
+
+        // Another place is another layout: cleared whole, the mark gone.
+        ASSERT_TRUE(shown.Show(picture, surface, kit::FitPicture(1920, 1080, 320, 200), kit::ScaleFilter::Nearest));
+        EXPECT_TRUE(shown.Redrawn());
+        EXPECT_EQ(bar[0], 0);
+        SDL_FreeSurface(surface);
+        pixels[120 * kW + 7] ^= 0x00FFFFFFu;
+    }
+    SDL_FreeSurface(picture);
+}
+
+TEST(SurfaceScaler, RefusesAPlaceOutsideTheSurface) {
+    std::vector<uint32_t> pixels = Pattern();
+    SDL_Surface* picture = PictureSurface(pixels);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
+    kit::SurfaceScaler shown;
+    EXPECT_FALSE(shown.Show(picture, surface, {100, 0, 640, 480}, kit::ScaleFilter::Nearest));
+    EXPECT_FALSE(shown.Show(picture, surface, {0, 0, 0, 480}, kit::ScaleFilter::Nearest));
+    EXPECT_TRUE(shown.Show(picture, surface, {0, 0, 640, 480}, kit::ScaleFilter::Nearest));
+    SDL_FreeSurface(surface);
+    SDL_FreeSurface(picture);
+}
+
+}  // namespace

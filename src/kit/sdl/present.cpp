@@ -24,23 +24,9 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
 // The game's own way: the picture scaled into the window's surface.
-enum class Pixels {
-    Same,        // the surface's pixels are laid out as the picture's (ARGB or XRGB, 32 bits)
-    Converted,   // 32 bits of four 8-bit channels in another order: the picture is converted first
-    Staged,      // any other layout: scaled into `staged`, then converted where rows changed
-};
 struct Surface {
-    SDL_Surface* pixels = nullptr;   // the window's surface this layout was made for
-    int w = 0, h = 0;
-    Uint32 format = 0;
-    SDL_Rect asked{};                // where the game asked for the picture, in the window's asked size
-    SDL_Rect dest{};                 // the picture on the surface
-    int pictureW = 0, pictureH = 0;
-    Pixels layout = Pixels::Same;
-    bool relayout = true;            // the surface must be cleared and the picture drawn whole
+    SurfaceScaler scaler;
     bool whole = true;               // the next present updates the whole window
-    Scaler scaler;
-    std::vector<uint32_t> converted, staged;
     std::vector<SDL_Rect> rects;     // rows written since the last present
 };
 Surface screen;
@@ -67,11 +53,6 @@ bool GpuDevice() {
 #endif
 }
 
-bool FourByteChannels(const SDL_PixelFormat* f) {
-    const auto byteMask = [](Uint32 m) { return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u || m == 0xFF000000u; };
-    return f->BytesPerPixel == 4 && byteMask(f->Rmask) && byteMask(f->Gmask) && byteMask(f->Bmask);
-}
-
 // The rectangle of the window the picture's `dest` (in the window's asked size) covers.
 SDL_Rect PlaceOnSurface(const SDL_Rect& dest, int w, int h) {
     const SDL_Rect view = FitPicture(w, h, logicalW, logicalH);
@@ -82,34 +63,6 @@ SDL_Rect PlaceOnSurface(const SDL_Rect& dest, int w, int h) {
     return r;
 }
 
-bool Relayout(SDL_Surface* s, const SDL_Surface* picture, const SDL_Rect& dest) {
-    Surface& c = screen;
-    c.pixels = s;
-    c.w = s->w;
-    c.h = s->h;
-    c.format = s->format->format;
-    c.pictureW = picture->w;
-    c.pictureH = picture->h;
-    c.asked = dest;
-    c.dest = PlaceOnSurface(dest, s->w, s->h);
-    c.layout = !FourByteChannels(s->format)                                                              ? Pixels::Staged
-               : c.format == SDL_PIXELFORMAT_ARGB8888 || c.format == SDL_PIXELFORMAT_RGB888 ? Pixels::Same
-                                                                                                      : Pixels::Converted;
-    c.converted.assign(c.layout == Pixels::Converted ? static_cast<size_t>(picture->w) * picture->h : 0, 0);
-    c.staged.assign(c.layout == Pixels::Staged ? static_cast<size_t>(c.dest.w) * c.dest.h : 0, 0);
-    const SDL_Rect scaled = c.layout == Pixels::Staged ? SDL_Rect{0, 0, c.dest.w, c.dest.h} : c.dest;
-    if (!c.scaler.Prepare(picture->w, picture->h, scaled, linear ? ScaleFilter::Linear : ScaleFilter::Nearest)) return false;
-    c.rects.clear();
-    c.rects.reserve(Scaler::kMaxBands + 1);
-    // The bars beside the picture are cleared once, here, never again while the layout holds.
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    c.relayout = false;
-    c.whole = true;
-    Log("screen: %d x %d, the picture at %d,%d %d x %d, %s", s->w, s->h, c.dest.x, c.dest.y, c.dest.w, c.dest.h,
-        linear ? "bilinear" : "nearest");
-    return true;
-}
-
 void ShowOnSurface(SDL_Surface* picture, const SDL_Rect& dest) {
     Surface& c = screen;
     SDL_Surface* s = SDL_GetWindowSurface(window);
@@ -118,35 +71,23 @@ void ShowOnSurface(SDL_Surface* picture, const SDL_Rect& dest) {
         loggedNoSurface = true;
         return;
     }
-    if (c.relayout || s != c.pixels || s->w != c.w || s->h != c.h || s->format->format != c.format ||
-        picture->w != c.pictureW || picture->h != c.pictureH || !SDL_RectEquals(&c.asked, &dest)) {
-        if (!Relayout(s, picture, dest)) return;
-    }
-    const void* from = picture->pixels;
-    int fromPitch = picture->pitch;
-    if (c.layout == Pixels::Converted) {
-        SDL_ConvertPixels(picture->w, picture->h, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch, c.format,
-                          c.converted.data(), picture->w * 4);
-        from = c.converted.data();
-        fromPitch = picture->w * 4;
-    }
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    if (c.layout == Pixels::Staged) {
-        for (const RowBand& band : c.scaler.Scale(from, fromPitch, c.staged.data(), c.dest.w * 4)) {
-            const int rows = band.bottom - band.top;
-            SDL_ConvertPixels(c.dest.w, rows, SDL_PIXELFORMAT_ARGB8888, c.staged.data() + static_cast<size_t>(band.top) * c.dest.w,
-                              c.dest.w * 4, c.format,
-                              static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(c.dest.y + band.top) * s->pitch +
-                                  static_cast<size_t>(c.dest.x) * s->format->BytesPerPixel,
-                              s->pitch);
-            if (c.rects.size() < c.rects.capacity()) c.rects.push_back({c.dest.x, c.dest.y + band.top, c.dest.w, rows});
-        }
-    } else {
-        for (const RowBand& band : c.scaler.Scale(from, fromPitch, s->pixels, s->pitch))
-            if (c.rects.size() < c.rects.capacity())
-                c.rects.push_back({c.dest.x, band.top, c.dest.w, band.bottom - band.top});
-    }
+    const SDL_Rect place = PlaceOnSurface(dest, s->w, s->h);
+    const bool shown = c.scaler.Show(picture, s, place, linear ? ScaleFilter::Linear : ScaleFilter::Nearest);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (!shown) return;
+    if (c.scaler.Redrawn()) {
+        c.whole = true;
+        Log("screen: %d x %d, the picture at %d,%d %d x %d, %s", s->w, s->h, place.x, place.y, place.w, place.h,
+            linear ? "bilinear" : "nearest");
+    }
+    for (const SDL_Rect& r : c.scaler.Written()) {
+        if (c.rects.size() < c.rects.capacity()) {
+            c.rects.push_back(r);
+        } else {
+            c.whole = true;   // more rows than kept: the whole window goes
+        }
+    }
 }
 
 void ShowOnTexture(SDL_Surface* picture, const SDL_Rect& dest) {
@@ -180,6 +121,7 @@ bool OpenScreen(SDL_Window* w, int width, int height, bool filterLinear) {
     logicalH = height;
     linear = filterLinear;
     screen = Surface{};
+    screen.rects.reserve(2 * (Scaler::kMaxBands + 1));
     loggedNoSurface = false;
     // SDL's own window surface must not be a texture of a renderer it makes behind our back.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -220,7 +162,7 @@ void CloseScreen() {
 
 void ScreenLost(bool sizeChanged) {
     screen.whole = true;
-    if (sizeChanged) screen.relayout = true;
+    if (sizeChanged) screen.scaler.Reset();
 }
 
 int PresentScreen() {
@@ -240,7 +182,7 @@ int PresentScreen() {
     c.rects.clear();
     if (result != 0) {
         // The surface went away (the window changed under us): made again at the next frame.
-        c.relayout = true;
+        c.scaler.Reset();
         if (!loggedNoSurface) Log("cannot show the frame: %s", SDL_GetError());
         loggedNoSurface = true;
     }
@@ -265,7 +207,7 @@ int ClearWindow() {
         return SDL_RenderClear(renderer) == 0 ? 0 : -1;
     }
     if (!window) return -1;
-    screen.relayout = true;   // cleared whole, and the picture drawn whole, at the next frame
+    screen.scaler.Reset();   // cleared whole, and the picture drawn whole, at the next frame
     return 0;
 }
 
