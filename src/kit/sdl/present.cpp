@@ -180,12 +180,9 @@ int PresentScreen() {
         result = SDL_UpdateWindowSurfaceRects(window, c.rects.data(), static_cast<int>(c.rects.size()));
     }
     c.rects.clear();
-    if (result != 0) {
-        // The surface went away (the window changed under us): made again at the next frame.
-        c.scaler.Reset();
-        if (!loggedNoSurface) Log("cannot show the frame: %s", SDL_GetError());
-        loggedNoSurface = true;
-    }
+    // The surface went away (the window's size changed under us): the next frame gets the new
+    // one, and logs it if there is none.
+    if (result != 0) c.scaler.Reset();
     return 0;
 }
 
