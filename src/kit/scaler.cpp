@@ -5,8 +5,10 @@
 
 namespace kit {
 
-SDL_Rect FitPicture(int areaW, int areaH, int logicalW, int logicalH) {
+SDL_Rect FitPicture(int areaW, int areaH, int logicalW, int logicalH, bool keepSize) {
     if (areaW <= 0 || areaH <= 0 || logicalW <= 0 || logicalH <= 0) return {0, 0, 0, 0};
+    if (keepSize && areaW >= logicalW && areaH >= logicalH)
+        return {(areaW - logicalW) / 2, (areaH - logicalH) / 2, logicalW, logicalH};
     const int64_t wide = int64_t{areaW} * logicalH, tall = int64_t{areaH} * logicalW;
     if (wide == tall) return {0, 0, areaW, areaH};
     if (wide > tall) {   // bars left and right

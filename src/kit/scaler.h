@@ -13,8 +13,10 @@
 namespace kit {
 
 // The largest rectangle of the picture's aspect (logicalW : logicalH) inside an area of
-// areaW × areaH, centred; the whole area when the aspects agree.
-SDL_Rect FitPicture(int areaW, int areaH, int logicalW, int logicalH);
+// areaW × areaH, centred; the whole area when the aspects agree. With `keepSize` (a window, whose
+// size is a whole multiple of the picture), logicalW × logicalH itself, centred, whenever the area
+// holds it.
+SDL_Rect FitPicture(int areaW, int areaH, int logicalW, int logicalH, bool keepSize = false);
 
 enum class ScaleFilter { Nearest, Linear };
 

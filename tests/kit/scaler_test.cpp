@@ -41,19 +41,25 @@ const std::vector<kit::RowBand>& ScaleInto(kit::Scaler& scaler, const std::vecto
 TEST(FitPicture, KeepsTheAspectAndCentresOnEveryDisplay) {
     struct Case {
         int areaW, areaH, logicalW, logicalH;
+        bool keepSize;
         SDL_Rect expected;
     };
     const Case cases[] = {
-        {640, 480, 640, 480, {0, 0, 640, 480}},          // a window of the asked size
-        {1920, 1080, 640, 480, {240, 0, 1440, 1080}},    // bars left and right
-        {1366, 768, 960, 720, {171, 0, 1024, 768}},
-        {3840, 2160, 320, 240, {480, 0, 2880, 2160}},
-        {1280, 1024, 640, 480, {0, 32, 1280, 960}},      // bars above and below
-        {1024, 768, 1280, 960, {0, 0, 1024, 768}},       // smaller than asked, same aspect
-        {0, 768, 640, 480, {0, 0, 0, 0}},
+        {640, 480, 640, 480, false, {0, 0, 640, 480}},          // a window of the asked size
+        {1920, 1080, 640, 480, false, {240, 0, 1440, 1080}},    // bars left and right
+        {1366, 768, 960, 720, false, {171, 0, 1024, 768}},
+        {3840, 2160, 320, 240, false, {480, 0, 2880, 2160}},
+        {1280, 1024, 640, 480, false, {0, 32, 1280, 960}},      // bars above and below
+        {1024, 768, 1280, 960, false, {0, 0, 1024, 768}},       // smaller than asked, same aspect
+        {0, 768, 640, 480, false, {0, 0, 0, 0}},
+        // A window keeps the whole multiple it asked for, centred in a larger one.
+        {640, 480, 640, 480, true, {0, 0, 640, 480}},
+        {700, 500, 640, 480, true, {30, 10, 640, 480}},
+        {1920, 1080, 960, 720, true, {480, 180, 960, 720}},
+        {600, 480, 640, 480, true, {0, 15, 600, 450}},          // too small: fitted after all
     };
     for (const Case& c : cases) {
-        const SDL_Rect r = kit::FitPicture(c.areaW, c.areaH, c.logicalW, c.logicalH);
+        const SDL_Rect r = kit::FitPicture(c.areaW, c.areaH, c.logicalW, c.logicalH, c.keepSize);
         EXPECT_TRUE(r.x == c.expected.x && r.y == c.expected.y && r.w == c.expected.w && r.h == c.expected.h)
             << c.areaW << "x" << c.areaH << ": got " << r.x << "," << r.y << " " << r.w << "x" << r.h;
     }

@@ -206,8 +206,9 @@ int Start(const WindowSetup& setup) {
     }
     SetIcon();
     // In full screen the picture keeps its aspect inside the desktop, with the filter chosen from
-    // the display modes; in a window it fills the window, a whole multiple of the picture.
-    if (!sdl::OpenScreen(window, setup.width, setup.height, setup.fullScreen && !setup.fullScreenNearest)) {
+    // the display modes; in a window it is drawn at the whole multiple the window's size asks.
+    if (!sdl::OpenScreen(window, setup.width, setup.height, setup.fullScreen,
+                         setup.fullScreen && !setup.fullScreenNearest)) {
         Fatal("cannot draw in the window: %s", SDL_GetError());
         sdl::CloseScreen();
         SDL_DestroyWindow(window);

@@ -18,6 +18,7 @@ namespace {
 SDL_Window* window = nullptr;
 int logicalW = 0, logicalH = 0;
 bool linear = false;
+bool keepSize = false;   // a window: the picture at the whole multiple its size asks
 
 // The accelerated way: one streaming texture the renderer stretches.
 SDL_Renderer* renderer = nullptr;
@@ -55,7 +56,7 @@ bool GpuDevice() {
 
 // The rectangle of the window the picture's `dest` (in the window's asked size) covers.
 SDL_Rect PlaceOnSurface(const SDL_Rect& dest, int w, int h) {
-    const SDL_Rect view = FitPicture(w, h, logicalW, logicalH);
+    const SDL_Rect view = FitPicture(w, h, logicalW, logicalH, keepSize);
     SDL_Rect r{view.x + static_cast<int>(int64_t{dest.x} * view.w / logicalW),
                view.y + static_cast<int>(int64_t{dest.y} * view.h / logicalH),
                static_cast<int>(int64_t{dest.w} * view.w / logicalW), static_cast<int>(int64_t{dest.h} * view.h / logicalH)};
@@ -115,8 +116,9 @@ void ShowOnTexture(SDL_Surface* picture, const SDL_Rect& dest) {
 
 namespace sdl {
 
-bool OpenScreen(SDL_Window* w, int width, int height, bool filterLinear) {
+bool OpenScreen(SDL_Window* w, int width, int height, bool fullScreen, bool filterLinear) {
     window = w;
+    keepSize = !fullScreen;
     logicalW = width;
     logicalH = height;
     linear = filterLinear;
