@@ -62,4 +62,20 @@ void BlendRow(const uint32_t* from, uint32_t* to, int count, int opacity) {
     }
 }
 
+void CopyCutoutRow(const uint32_t* from, uint32_t* to, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at once: where the source's alpha is 0 the pixel under it is kept.
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, s)));
+    }
+#endif
+    for (; i < count; ++i)
+        if (from[i] >> 24) to[i] = from[i];
+}
+
 }  // namespace kit::detail

@@ -242,8 +242,7 @@ void CopyPixels(const SDL_Surface* from, int sx, int sy, int w, int h, SDL_Surfa
         } else if (coverage == Coverage::Opaque) {
             std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
         } else if (coverage == Coverage::Cutout) {
-            for (int x = 0; x < shown.w; ++x)
-                if (s[x] >> 24) d[x] = s[x];
+            detail::CopyCutoutRow(s, d, shown.w);
         } else {
             for (int x = 0; x < shown.w; ++x) {
                 const uint32_t a = s[x] >> 24;

@@ -64,3 +64,26 @@ TEST(Blend, PixelsOfAnyAlphaMatchTheFormulaExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Blend, ACutoutCopyReplacesExactlyThePixelsThatAreNotClear) {
+    // Rows of every length up to 11 (the wide steps and the tail), clear and opaque pixels mixed,
+    // and alphas between, which count as not clear.
+    const uint32_t alphas[] = {0x00, 0xFF, 0x00, 0x01, 0xFF, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0xFE};
+    for (int count = 0; count <= 11; ++count) {
+        for (int offset = 0; offset < 3; ++offset) {
+            std::vector<uint32_t> from(16), to(16), expected(16);
+            for (int i = 0; i < 16; ++i) {
+                from[i] = alphas[(i + offset) % 11] << 24 | (uint32_t(0x102030 * (i + 1)) & 0xFFFFFF);
+                to[i] = expected[i] = 0xFF000000u | (uint32_t(0x0A0B0C * (i + 7)) & 0xFFFFFF);
+            }
+            for (int i = 0; i < count; ++i)
+                if (from[i] >> 24) expected[i] = from[i];
+            kit::detail::CopyCutoutRow(from.data(), to.data(), count);
+            EXPECT_EQ(to, expected) << count << " pixels from offset " << offset;
+        }
+    }
+}
+
+}  // namespace
