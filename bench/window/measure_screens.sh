@@ -8,7 +8,12 @@
 set -euo pipefail
 binary=$1; files=$2; rounds=${3:-3}; seconds=${4:-10}
 here=$(dirname "$(realpath "$0")")
-figure() { sed -n "s/^$1: \([0-9.]*\).*/\1/p; s/^$1: [0-9]* in [0-9.]* s = \([0-9.]*\) per second/\1/p" "$2" | head -1; }
+figure() {
+  case $1 in
+    frames) sed -n 's/^frames presented: .* = \([0-9.]*\) per second/\1/p' "$2" ;;
+    cpu) sed -n 's/^CPU per frame: \([0-9.]*\) ms.*/\1/p' "$2" ;;
+  esac | head -1
+}
 printf '%-6s %-22s %14s %12s %8s\n' round case "CPU/frame ms" "frames/s" ratio
 for r in $(seq "$rounds"); do
   window=""
@@ -16,7 +21,7 @@ for r in $(seq "$rounds"); do
     set -- $c
     out=$(mktemp)
     "$here/measure_window.sh" --screen "$1" $([ "$2" = full ] && echo --full) "$binary" "$files" "$seconds" > "$out" 2>&1 || true
-    cpu=$(figure "CPU per frame" "$out"); fps=$(figure "frames presented" "$out")
+    cpu=$(figure cpu "$out"); fps=$(figure frames "$out")
     [ "$2" = window ] && window=$cpu
     ratio=$([ -n "$cpu" ] && [ -n "$window" ] && awk -v a="$cpu" -v b="$window" 'BEGIN { printf "%.2f", a / b }' || echo -)
     printf '%-6s %-22s %14s %12s %8s\n' "$r" "$1 $2" "${cpu:--}" "${fps:--}" "$ratio"
