@@ -150,7 +150,16 @@ bool OpenScreen(SDL_Window* w, int width, int height, bool fullScreen, bool filt
     }
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
-    return SDL_GetWindowSurface(window) != nullptr;
+    if (SDL_GetWindowSurface(window)) return true;
+    // A video driver with no window surface of its own (SDL 2 on Wayland or macOS): any renderer
+    // SDL has stretches the picture, as the accelerated way does.
+    Log("no window surface (%s): a renderer stretches the picture", SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) Log("renderer: %s", info.name);
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    return true;
 }
 
 void CloseScreen() {
