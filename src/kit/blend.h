@@ -13,6 +13,10 @@ void BlendOpaqueRow(const uint32_t* from, uint32_t* to, int count, int a);
 // opacity gives its weight; a pixel whose weight comes to 0 leaves the one under it.
 void BlendRow(const uint32_t* from, uint32_t* to, int count, int opacity);
 
+// Tests: false keeps the blend to its 4-pixel steps on processors that have wider ones, so that
+// both are checked.
+void AllowWideBlend(bool allow);
+
 // Pixels that are either fully clear or fully opaque: each pixel of alpha other than 0 replaces
 // the one under it; a clear one leaves it.
 void CopyCutoutRow(const uint32_t* from, uint32_t* to, int count);

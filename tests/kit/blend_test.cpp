@@ -36,16 +36,40 @@ std::vector<uint32_t> Bytes(uint32_t alpha, bool forDestination) {
 
 TEST(Blend, OpaquePixelsAtEveryOpacityMatchTheFormulaExactly) {
     const std::vector<uint32_t> from = Bytes(255, false);
-    for (int opacity = 1; opacity <= 254; ++opacity) {
-        for (const uint32_t destinationAlpha : {255u, 0u, 77u}) {
-            std::vector<uint32_t> to = Bytes(destinationAlpha, true), expected = to;
-            for (size_t i = 0; i < to.size(); ++i) expected[i] = Formula(from[i], expected[i], opacity);
-            kit::detail::BlendOpaqueRow(from.data(), to.data(), static_cast<int>(to.size()), opacity);
-            for (size_t i = 0; i < to.size(); ++i)
-                ASSERT_EQ(to[i], expected[i]) << "opacity " << opacity << ", pixel " << i << " of " << std::hex
-                                              << from[i] << " over " << Bytes(destinationAlpha, true)[i];
+    for (const bool wide : {true, false}) {
+        for (int opacity = 1; opacity <= 254; ++opacity) {
+            kit::detail::AllowWideBlend(wide);
+            for (const uint32_t destinationAlpha : {255u, 0u, 77u}) {
+                std::vector<uint32_t> to = Bytes(destinationAlpha, true), expected = to;
+                for (size_t i = 0; i < to.size(); ++i) expected[i] = Formula(from[i], expected[i], opacity);
+                kit::detail::BlendOpaqueRow(from.data(), to.data(), static_cast<int>(to.size()), opacity);
+                for (size_t i = 0; i < to.size(); ++i)
+                    ASSERT_EQ(to[i], expected[i]) << "opacity " << opacity << (wide ? "" : " in 4-pixel steps") << ", pixel "
+                                                  << i << " of " << std::hex << from[i] << " over "
+                                                  << Bytes(destinationAlpha, true)[i];
+            }
         }
     }
+    kit::detail::AllowWideBlend(true);
+}
+
+TEST(Blend, RowsOfEveryShortLengthBlendEveryPixelAndNoMore) {
+    // 0 to 19 pixels: the 8- and 4-pixel steps and the pixels after them; the pixel past the end
+    // is left alone.
+    for (const bool wide : {true, false}) {
+        kit::detail::AllowWideBlend(wide);
+        for (int count = 0; count < 20; ++count) {
+            std::vector<uint32_t> from(count + 1), to(count + 1), expected(count + 1);
+            for (int i = 0; i <= count; ++i) {
+                from[i] = 0xFF000000u | uint32_t(0x3F1E07 * (i + 1) & 0xFFFFFF);
+                to[i] = 0xFF000000u | uint32_t(0x0B0D11 * (i + 3) & 0xFFFFFF);
+                expected[i] = i < count ? Formula(from[i], to[i], 100) : to[i];
+            }
+            kit::detail::BlendOpaqueRow(from.data(), to.data(), count, 100);
+            EXPECT_EQ(to, expected) << count << " pixels" << (wide ? "" : " in 4-pixel steps");
+        }
+    }
+    kit::detail::AllowWideBlend(true);
 }
 
 TEST(Blend, PixelsOfAnyAlphaMatchTheFormulaExactly) {
