@@ -109,6 +109,29 @@ void BM_PlayFrameFloor1(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameFloor1)->Unit(benchmark::kMicrosecond);
 
+// A whole pass of the main loop on the dimmed screen that follows a cleared floor: floor 1 under
+// the see-through backdrop, with the retry menu over it (the pause and retry screens dim the same
+// way). Compare with BM_PlayFrameFloor1.
+void BM_DimmedFrameFloor1(benchmark::State& state) {
+    Replay replay;
+    if (!StartFloor1(state, replay)) return;
+    for (int frame = kIntroFrames; frame < replay.TotalFrames(); ++frame) {
+        kit::headless::HoldPad(replay.At(frame).pad);
+        RunFrame(game);
+    }
+    kit::headless::ReleaseAll();
+    for (int i = 0; i <= kOverFrames; ++i) RunFrame(game);
+    if (game.flow.floorOver == 0 || game.flow.overCounter < kOverFrames || game.flow.retryEntries == 0) {
+        state.SkipWithError("floor 1's replay did not end on the retry menu");
+        FinishProgram(game, FrameOutcome::kEndAbrupt);
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(RunFrame(game));
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    FinishProgram(game, FrameOutcome::kEndAbrupt);
+}
+BENCHMARK(BM_DimmedFrameFloor1)->Unit(benchmark::kMicrosecond);
+
 // A whole pass of the main loop in play on the busy floor: 44 enemies, ice blocks, fireballs and
 // bolts in flight, the player firing; 600 frames from the first play frame and over again.
 void BM_PlayFrameBusyFloor(benchmark::State& state) {

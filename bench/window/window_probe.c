@@ -1,9 +1,9 @@
 // Loaded into the real game with LD_PRELOAD by measure_window.sh: counts heap allocations by
-// the library that asked for them, and watches the frames the game presents. Over a window of
-// frames after a warm-up it writes: frames presented per second, CPU time per frame (every
-// thread of the process), allocations per frame by who made them, the time from the program's
-// start to its first and second present (the second follows the first loading pass), and the
-// peak memory.
+// the library that asked for them, and watches the frames the game presents (by a renderer or
+// by updating the window's surface). Over a window of frames after a warm-up it writes: frames
+// presented per second, CPU time per frame (every thread of the process), allocations per frame
+// by who made them, the time from the program's start to its first and second present (the
+// second follows the first loading pass), and the peak memory.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <unistd.h>
@@ -123,14 +123,12 @@ static long PeakKilobytes(void) {
     return kb;
 }
 
-void SDL_RenderPresent(void* renderer) {
-    static void (*real)(void*);
+// Called after each frame the game presents, by either way of presenting it.
+static void Presented(void) {
     static long presents;
     static double first, second, firstCpu, secondCpu, windowStart, cpuStart;
     static long countsStart[kKinds], totalStart;
     static int done;
-    if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    real(renderer);
     const double now = Now(CLOCK_MONOTONIC);
     ++presents;
     if (presents == 1) first = now - startTime, firstCpu = Now(CLOCK_PROCESS_CPUTIME_ID);
@@ -171,4 +169,29 @@ void SDL_RenderPresent(void* renderer) {
         if (out != stderr) fclose(out);
         inside = 0;
     }
+}
+
+// An accelerated renderer presents with SDL_RenderPresent; the game's own scaler updates the
+// window's surface, whole or by rows.
+void SDL_RenderPresent(void* renderer) {
+    static void (*real)(void*);
+    if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    Presented();
+}
+
+int SDL_UpdateWindowSurface(void* window) {
+    static int (*real)(void*);
+    if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    const int result = real(window);
+    Presented();
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+    static int (*real)(void*, const void*, int);
+    if (!real) real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    const int result = real(window, rects, count);
+    Presented();
+    return result;
 }

@@ -7,6 +7,7 @@
 // golden pictures were made with it): with full opacity a pixel of alpha a (0 < a < 255) gives
 // ((s·a) >> 8) + ((d·(255 − a)) >> 8) for each colour and 255 in place of s for alpha; with an
 // opacity m < 255 the alpha is first a·m / 255 and the blend is s·a / 255 + (255 − a)·d / 255.
+// That last blend is worked without divisions (blend.cpp), to the same pixels.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/blend.h"
 #include "kit/state.h"
 
 namespace kit {
@@ -128,11 +130,14 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
 // The draw area inside a picture.
 SDL_Rect AreaIn(const SDL_Surface* to) { return Intersection(State().drawArea, {0, 0, to->w, to->h}); }
 
+// The first row pixel by pixel, the others copied from it (a wide copy, where a fill of 32-bit
+// pixels would go four bytes at a time).
 void Fill(SDL_Surface* to, const SDL_Rect& r, uint32_t colour) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch) + r.x;
-        std::fill(row, row + r.w, colour);
-    }
+    if (r.w <= 0 || r.h <= 0) return;
+    const auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to->pixels) + y * to->pitch) + r.x; };
+    uint32_t* first = rowAt(r.y);
+    std::fill(first, first + r.w, colour);
+    for (int y = r.y + 1; y < r.y + r.h; ++y) std::memcpy(rowAt(y), first, static_cast<size_t>(r.w) * 4);
 }
 
 // One draw of an image onto `to`, clipped to `clip` (inside `to`).
@@ -228,20 +233,16 @@ void CopyPixels(const SDL_Surface* from, int sx, int sy, int w, int h, SDL_Surfa
         if (!blend) {
             std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
         } else if (opacity < 255) {
-            for (int x = 0; x < shown.w; ++x) {
-                const uint32_t a = (s[x] >> 24) * static_cast<uint32_t>(opacity) / 255;
-                if (a == 0) continue;
-                const uint32_t keep = 255 - a, src = s[x] | 0xFF000000u, dst = d[x];
-                uint32_t out = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                    out |= (((src >> shift) & 255) * a / 255 + ((dst >> shift) & 255) * keep / 255) << shift;
-                d[x] = out;
+            if (opacity == 0) return;
+            if (coverage == Coverage::Opaque) {
+                detail::BlendOpaqueRow(s, d, shown.w, opacity);
+            } else {
+                detail::BlendRow(s, d, shown.w, opacity);
             }
         } else if (coverage == Coverage::Opaque) {
             std::memcpy(d, s, static_cast<size_t>(shown.w) * 4);
         } else if (coverage == Coverage::Cutout) {
-            for (int x = 0; x < shown.w; ++x)
-                if (s[x] >> 24) d[x] = s[x];
+            detail::CopyCutoutRow(s, d, shown.w);
         } else {
             for (int x = 0; x < shown.w; ++x) {
                 const uint32_t a = s[x] >> 24;
@@ -471,8 +472,15 @@ void EndLayer() {
     layer.valid = true;
     layer.area = area;
     std::swap(layer.drawn, layer.next);
-    // Onto the picture: a layer over the whole picture replaces its pending clear.
-    if (s.clearPending && area.x == 0 && area.y == 0 && area.w == to->w && area.h == to->h) s.clearPending = false;
+    // Onto the picture: the layer replaces the pending clear wherever it lands; only the rest
+    // of the picture is cleared.
+    if (s.clearPending) {
+        Fill(to, {0, 0, to->w, area.y}, kClearColour);
+        Fill(to, {0, area.y + area.h, to->w, to->h - area.y - area.h}, kClearColour);
+        Fill(to, {0, area.y, area.x, area.h}, kClearColour);
+        Fill(to, {area.x + area.w, area.y, to->w - area.x - area.w, area.h}, kClearColour);
+        s.clearPending = false;
+    }
     to = detail::TargetPixels();
     for (int y = area.y; y < area.y + area.h; ++y)
         std::memcpy(static_cast<uint8_t*>(to->pixels) + y * to->pitch + area.x * 4,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/sdl/present.h"
 #include "kit/state.h"
 
 namespace kit {
@@ -16,8 +17,6 @@ using detail::State;
 namespace {
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* screen = nullptr;   // the one streaming texture the game's picture is uploaded to
 SDL_AudioDeviceID audioDevice = 0;
 SDL_GameController* controller = nullptr;
 bool quitRequested = false;
@@ -149,36 +148,6 @@ void UnlockAudio() {
 void NotePlayed(int, bool) {}
 void NoteFatal(const char*) {}
 
-// One upload of the picture and one stretch by the renderer: the driver's work does not grow
-// with what the frame holds.
-void ShowPicture(SDL_Surface* picture, const SDL_Rect& dest) {
-    if (!renderer) return;
-    int w = 0, h = 0;
-    if (screen && (SDL_QueryTexture(screen, nullptr, nullptr, &w, &h) != 0 || w != picture->w || h != picture->h)) {
-        SDL_DestroyTexture(screen);
-        screen = nullptr;
-    }
-    if (!screen) {
-        screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture->w,
-                                   picture->h);
-        if (!screen) {
-            Log("cannot show the picture: %s", SDL_GetError());
-            return;
-        }
-        SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(screen, State().linearBackBuffer ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
-    SDL_UpdateTexture(screen, nullptr, picture->pixels, picture->pitch);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);   // the bars beside the picture in full screen
-    SDL_RenderCopy(renderer, screen, nullptr, &dest);
-}
-
-int ClearWindow() {
-    if (!renderer) return -1;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    return SDL_RenderClear(renderer) == 0 ? 0 : -1;
-}
 }  // namespace detail
 
 int LargestDisplayWidth() {
@@ -236,26 +205,16 @@ int Start(const WindowSetup& setup) {
         return -1;
     }
     SetIcon();
-    // The renderer only stretches one streaming texture a frame, which SDL's software renderer
-    // does for a fraction of a millisecond with nothing more than the window's shared memory; a
-    // GL renderer on a machine without a GPU (Mesa's llvmpipe) costs several times that, 80 MB
-    // and a second at start. So the software renderer is the default; SDL_RENDER_DRIVER and
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    // In full screen the picture keeps its aspect inside the desktop, with the filter chosen from
+    // the display modes; in a window it is drawn at the whole multiple the window's size asks.
+    if (!sdl::OpenScreen(window, setup.width, setup.height, setup.fullScreen,
+                         setup.fullScreen && !setup.fullScreenNearest)) {
         Fatal("cannot draw in the window: %s", SDL_GetError());
+        sdl::CloseScreen();
         SDL_DestroyWindow(window);
         window = nullptr;
         return -1;
     }
-    // In full screen the picture keeps its aspect inside the desktop; the filter of that last
-    // stretch is the one chosen from the display modes.
-    SDL_RenderSetLogicalSize(renderer, setup.width, setup.height);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) Log("renderer: %s", info.name);
     s.linearBackBuffer = setup.fullScreen && !setup.fullScreenNearest;
     s.started = true;
     s.mixer = std::make_unique<Mixer>();
@@ -272,10 +231,7 @@ void End() {
     if (controller) SDL_GameControllerClose(controller);
     controller = nullptr;
     detail::ResetState();
-    if (screen) SDL_DestroyTexture(screen);
-    screen = nullptr;
-    if (renderer) SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    sdl::CloseScreen();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
@@ -292,6 +248,8 @@ int ProcessMessages() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closeRequested = true;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sdl::ScreenLost(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sdl::ScreenLost(true);
                 break;
             case SDL_CONTROLLERDEVICEADDED: OpenFirstController(); break;
             case SDL_CONTROLLERDEVICEREMOVED:
@@ -309,11 +267,7 @@ int ProcessMessages() {
     return quitRequested ? 1 : 0;
 }
 
-int Present() {
-    if (!renderer) return -1;
-    SDL_RenderPresent(renderer);
-    return 0;
-}
+int Present() { return sdl::PresentScreen(); }
 
 void WaitForKey() {
     const auto anyHeld = [] {
