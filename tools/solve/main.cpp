@@ -1,7 +1,7 @@
 // solve: searches an input that clears a floor, and writes it as a replay.
 //   solve (--floor N | --user-map FILE) [--out FILE] [--time-limit S] [--beam W] [--max-beam W]
 //         [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose] [--no-relax]
-//   solve --relax REPLAY (--floor N | --user-map FILE) [--out FILE] [--figures]
+//   solve --relax REPLAY (--floor N | --user-map FILE) [--out FILE] [--figures] [--reach F] [--stand F]
 //
 // The search (search.h) runs on copies of the game value from the floor's first play frame. The
 // replay it writes starts at the floor's start (the intro first), names the map it was found for
@@ -13,7 +13,9 @@
 // Every replay found is relaxed before it is written (relax.h): each change of input moved to the
 // middle of its timing window, a stand added before a jump where the replay still clears. The
 // effort line is the search's alone. --relax does the same to an existing replay, keeping its
-// header; --figures adds how it stands one-frame slips and pauses, before and after.
+// header; --figures adds how it stands one-frame slips and pauses, before and after. --reach is
+// how far a change is tried either way (8 frames), --stand the stand tried before a jump (12
+// frames, then half; 0: none); --verbose prints every change's window.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: solve (--floor N | --user-map FILE) [--out FILE] [--time-limit S] [--beam W]\n"
                  "             [--max-beam W] [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose]\n"
-                 "             [--no-relax]\n"
-                 "       solve --relax REPLAY (--floor N | --user-map FILE) [--out FILE] [--figures]\n");
+                 "             [--no-relax] [--reach F] [--stand F]\n"
+                 "       solve --relax REPLAY (--floor N | --user-map FILE) [--out FILE] [--figures] [--reach F]\n"
+                 "             [--stand F] [--verbose]\n");
     return 2;
 }
 
@@ -87,7 +90,7 @@ std::string Figures(const Game& root, const Replay& replay) {
 
 // solve --relax: relaxes an existing replay of the floor whose first play frame is `root`.
 int RelaxFile(const Game& root, const std::string& path, const std::string& out, const std::string& mapHash,
-              bool figures, bool verbose) {
+              bool figures, RelaxOptions options) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -105,8 +108,6 @@ int RelaxFile(const Game& root, const std::string& path, const std::string& out,
     }
     const std::string before = figures ? Figures(root, replay) : "";
     const double cpu0 = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-    RelaxOptions options;
-    options.verbose = verbose;
     const RelaxReport report = RelaxReplay(root, replay, options);
     const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC - cpu0;
     if (!report.cleared) {
@@ -136,10 +137,12 @@ int main(int argc, char** argv) {
     SearchOptions options;
     std::string out, mapPath, relaxPath;
     bool relax = true, figures = false;
+    RelaxOptions relaxOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--verbose" || a == "--no-relax" || a == "--figures") {
             options.verbose |= a == "--verbose";
+            relaxOptions.verbose |= a == "--verbose";
             relax &= a != "--no-relax";
             figures |= a == "--figures";
             continue;
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
         else if (a == "--user-map") mapPath = v;
         else if (a == "--out") out = v;
         else if (a == "--relax") relaxPath = v;
+        else if (a == "--reach") relaxOptions.reach = std::max(0, std::atoi(v));
+        else if (a == "--stand") relaxOptions.stand = std::max(0, std::atoi(v));
         else if (a == "--time-limit") options.timeLimit = std::atof(v);
         else if (a == "--beam") options.beam = std::max(1, std::atoi(v));
         else if (a == "--max-beam") options.maxBeam = std::max(1, std::atoi(v));
@@ -190,7 +195,7 @@ int main(int argc, char** argv) {
     for (int32_t& h : root.sound.music) h = 0;
     root.sound.currentMusic = 0;
     FinishRun(game, FrameOutcome::kEndAbrupt);
-    if (!relaxPath.empty()) return RelaxFile(root, relaxPath, out, MapHashText(map.data()), figures, options.verbose);
+    if (!relaxPath.empty()) return RelaxFile(root, relaxPath, out, MapHashText(map.data()), figures, relaxOptions);
 
     const SearchResult result = Search(root, options);
     const std::string where = start.map ? mapPath : "floor " + std::to_string(start.floor);
@@ -215,7 +220,7 @@ int main(int argc, char** argv) {
     }
 
     if (relax) {
-        const RelaxReport report = RelaxReplay(root, replay, RelaxOptions{});
+        const RelaxReport report = RelaxReplay(root, replay, relaxOptions);
         if (report.cleared) header += report.Line();
     }
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kSpareFrames = 600;
-
 std::string PadText(uint32_t pad) {
     Replay one;
     one.steps.push_back({1, pad, false, false});
@@ -102,8 +100,9 @@ RelaxReport RelaxRuns(const Game& root, std::vector<HeldRun>& runs, const RelaxO
         CutRuns(runs, ref.frames);
     }
     const std::vector<HeldRun> original = runs;
-    // The last run may end later than the floor does: moving the last change is not cut short.
-    if (!runs.empty()) runs.back().frames += kSpareFrames;
+    // The last run may end later than the floor does, so the last change may move later; only
+    // by the reach, so that holding the last input longer cannot stand in for the replay.
+    if (!runs.empty()) runs.back().frames += o.reach;
     Relaxer r{lastFloor, want, runs};
     // A move makes room for the changes before it: passes go on until nothing moves.
     for (int pass = 0; pass < o.passes; ++pass) {
@@ -118,6 +117,7 @@ RelaxReport RelaxRuns(const Game& root, std::vector<HeldRun>& runs, const RelaxO
                     runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(k), HeldRun{0, stand});
                     if (r.Clears(k, 0, true)) {
                         ++report.stands;
+                        if (o.verbose) std::fprintf(stderr, "pass 1, change %zu: a stand of %d frames before the jump\n", k, stand);
                         break;
                     }
                     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(k));
@@ -168,11 +168,18 @@ RelaxReport RelaxReplay(const Game& root, Replay& replay, const RelaxOptions& op
     return report;
 }
 
-ShiftFigure OneFrameShifts(const Game& root, const std::vector<HeldRun>& given) {
+ShiftFigure OneFrameShifts(const Game& root, const std::vector<HeldRun>& given, int reach) {
     ShiftFigure figure;
     std::vector<HeldRun> runs = given;
-    if (!runs.empty()) runs.back().frames += kSpareFrames;
-    Relaxer r{IsLastFloor(root), 0, runs};
+    const bool lastFloor = IsLastFloor(root);
+    {
+        auto g = std::make_unique<Game>(root);
+        const RunsOutcome out = PlayRuns(*g, runs, 0, lastFloor);
+        if (!out.won) return figure;
+        CutRuns(runs, out.frames);
+    }
+    if (!runs.empty()) runs.back().frames += reach;
+    Relaxer r{lastFloor, 0, runs};
     *r.before = root;
     for (size_t k = 1; k < runs.size(); ++k) {
         for (int shift : {-1, 1}) {

@@ -37,11 +37,12 @@ RelaxReport RelaxRuns(const Game& root, std::vector<HeldRun>& runs, const RelaxO
 // intro): the steps after the end of the floor are kept as they were.
 RelaxReport RelaxReplay(const Game& root, Replay& replay, const RelaxOptions& options = {});
 
-// How a replay stands one-frame slips: every change of input tried one frame earlier and one
-// frame later, every other change keeping its frame.
+// How a replay stands one-frame slips: every change of input up to the end of the floor tried one
+// frame earlier and one frame later, every other change keeping its frame; as in the pass, the
+// last input may be held `reach` frames longer (the player walks on into the door).
 struct ShiftFigure {
     int tried = 0;
     int failed = 0;
     std::vector<int> failedChanges;   // the index of the run whose start slipped, once per slip that fails
 };
-ShiftFigure OneFrameShifts(const Game& root, const std::vector<HeldRun>& runs);
+ShiftFigure OneFrameShifts(const Game& root, const std::vector<HeldRun>& runs, int reach = RelaxOptions{}.reach);
