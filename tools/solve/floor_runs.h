@@ -9,10 +9,11 @@
 
 #include "events.h"
 #include "frame/game.h"
+#include "input/input.h"
 #include "input/replay.h"
 #include "search.h"
 
-constexpr uint32_t kJumpPad = 0x20;   // button 2, the jump
+constexpr uint32_t kJumpPad = PadButton(2);   // the jump, as the search presses it
 
 // One play frame with the pad held.
 void PlayFrame(Game& g, uint32_t pad);

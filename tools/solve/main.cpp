@@ -110,8 +110,10 @@ int RelaxFile(const Game& root, const std::string& path, const std::string& out,
     const double cpu0 = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
     const RelaxReport report = RelaxReplay(root, replay, options);
     const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC - cpu0;
-    if (!report.cleared) {
-        std::fprintf(stderr, "solve: %s does not clear the floor\n", path.c_str());
+    if (!report.cleared || report.keys) {
+        std::fprintf(stderr, "solve: %s %s\n", path.c_str(),
+                     report.keys ? "holds input in the intro, or Escape or Space while playing: left as it was"
+                                 : "does not clear the floor");
         return 1;
     }
     header += report.Line();
@@ -221,7 +223,7 @@ int main(int argc, char** argv) {
 
     if (relax) {
         const RelaxReport report = RelaxReplay(root, replay, relaxOptions);
-        if (report.cleared) header += report.Line();
+        if (report.cleared && !report.keys) header += report.Line();
     }
 
     // Played through the whole game, the replay must do what the search saw.

@@ -163,8 +163,21 @@ RelaxReport RelaxRuns(const Game& root, std::vector<HeldRun>& runs, const RelaxO
 
 RelaxReport RelaxReplay(const Game& root, Replay& replay, const RelaxOptions& options) {
     std::vector<HeldRun> runs = RunsOf(replay, kIntroFrames);
-    const RelaxReport report = RelaxRuns(root, runs, options);
-    if (report.cleared) replay = ReplayOfRuns(runs, StepsFrom(replay, kIntroFrames + report.framesBefore));
+    RelaxReport report = RelaxRuns(root, runs, options);
+    if (!report.cleared) return report;
+    // Input the runs would drop: anything held in the intro, Escape or Space while playing.
+    int at = 0;
+    for (const ReplayStep& s : replay.steps) {
+        if (at >= kIntroFrames + report.framesBefore) break;
+        if (s.escape || s.space || (s.pad != 0 && at < kIntroFrames)) report.keys = true;
+        at += s.frames;
+    }
+    if (report.keys) {
+        report.moved = report.stands = report.passes = 0;
+        report.framesAfter = report.framesBefore;
+        return report;
+    }
+    replay = ReplayOfRuns(runs, StepsFrom(replay, kIntroFrames + report.framesBefore));
     return report;
 }
 

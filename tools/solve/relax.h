@@ -20,6 +20,8 @@ struct RelaxOptions {
 
 struct RelaxReport {
     bool cleared = false;     // the replay given clears its floor; if not it is left as it was
+    bool keys = false;        // it holds input in the intro, or Escape or Space before the end of
+                              // the floor, which runs of pads do not keep: it is left as it was
     int changes = 0;          // changes of input looked at
     int moved = 0;            // moves of a change to the middle of its window, over all passes
     int passes = 0;
