@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What relaxing does to the built-in replays: each floors/NNN.replay is copied to a scratch
 # folder (floors/ is never written), relaxed there by `solve --relax --figures`, and compared.
-#   bench/solve/relax_figures.sh [BUILD_DIR] [FIRST LAST]     (default: build, floors 0..100)
+#   bench/solve/relax_figures.sh [BUILD_DIR] [FIRST LAST] [KEEP_DIR]   (default: build, floors 0..100)
+# With KEEP_DIR, the relaxed replays are left there as NNN.replay (never give it floors/).
 # One line per floor: the relax summary (CPU s, play frames before and after), one-frame slips
 # that lose the floor and 2-frame pauses that still clear, before and after; then per page of the
 # floor list (10 floors, the last page floor 101 alone) the replays changed, the relax CPU s and
@@ -11,6 +12,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
 first=${2:-0}
 last=${3:-100}
+keep=${4:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for ((n = first; n <= last; ++n)); do
@@ -19,6 +21,7 @@ for ((n = first; n <= last; ++n)); do
   line=$("$build/solve" --relax "$out/$name.replay" --floor "$n" --out "$out/$name.relaxed" --figures 2>&1 | tail -1)
   changed=no
   if ! diff -q <(grep -v '^#' "$out/$name.replay") <(grep -v '^#' "$out/$name.relaxed") > /dev/null 2>&1; then changed=yes; fi
+  if [ -n "$keep" ] && [ -f "$out/$name.relaxed" ]; then mkdir -p "$keep" && cp "$out/$name.relaxed" "$keep/$name.replay"; fi
   echo "floor $((n + 1)) ($name): changed $changed: ${line#*: }"
 done | tee "$out/lines"
 # Per page: replays changed, relax CPU s, play frames, medians of the slip and pause shares.

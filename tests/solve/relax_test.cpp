@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "events.h"
+#include "floor_files.h"
 #include "floor_runs.h"
 #include "floors/legend.h"
 #include "headless_test.h"
@@ -22,24 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Features(const std::string& mapText) {
-    std::istringstream lines(mapText);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("; features:", 0) == 0) {
-            std::istringstream words(line.substr(11));
-            for (std::string w; words >> w;) out.push_back(w);
-        }
-    return out;
-}
 
 std::vector<std::string> TestFloors() {
     std::vector<std::string> names;

@@ -64,6 +64,16 @@ bool WriteText(const std::string& path, const std::string& text) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// Played through the whole game from the floor's start, the replay clears the floor (on the last
+// floor, starts the ending).
+bool PlaysThrough(const Replay& replay, const RunStart& start, bool lastFloor) {
+    static Game game;
+    const RunResult check = RunReplay(game, replay, replay.TotalFrames(), nullptr, start);
+    const bool ok = lastFloor ? game.frame.scene == kSceneEnding : std::string(FloorOutcome(game)) == "cleared";
+    if (check.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
+    return ok;
+}
+
 // The leading comment lines of a replay's text, without an earlier "# relaxed" line.
 std::string HeaderOf(const std::string& text) {
     std::istringstream lines(text);
@@ -89,8 +99,8 @@ std::string Figures(const Game& root, const Replay& replay) {
 }
 
 // solve --relax: relaxes an existing replay of the floor whose first play frame is `root`.
-int RelaxFile(const Game& root, const std::string& path, const std::string& out, const std::string& mapHash,
-              bool figures, RelaxOptions options) {
+int RelaxFile(const Game& root, const RunStart& start, const std::string& path, const std::string& out,
+              const std::string& mapHash, bool figures, RelaxOptions options) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -114,6 +124,11 @@ int RelaxFile(const Game& root, const std::string& path, const std::string& out,
         std::fprintf(stderr, "solve: %s %s\n", path.c_str(),
                      report.keys ? "holds input in the intro, or Escape or Space while playing: left as it was"
                                  : "does not clear the floor");
+        return 1;
+    }
+    if (!PlaysThrough(replay, start, IsLastFloor(root))) {
+        std::fprintf(stderr, "solve: the relaxed %s does not %s when played through the game: not written\n",
+                     path.c_str(), IsLastFloor(root) ? "start the ending" : "clear the floor");
         return 1;
     }
     header += report.Line();
@@ -197,7 +212,7 @@ int main(int argc, char** argv) {
     for (int32_t& h : root.sound.music) h = 0;
     root.sound.currentMusic = 0;
     FinishRun(game, FrameOutcome::kEndAbrupt);
-    if (!relaxPath.empty()) return RelaxFile(root, relaxPath, out, MapHashText(map.data()), figures, relaxOptions);
+    if (!relaxPath.empty()) return RelaxFile(root, start, relaxPath, out, MapHashText(map.data()), figures, relaxOptions);
 
     const SearchResult result = Search(root, options);
     const std::string where = start.map ? mapPath : "floor " + std::to_string(start.floor);
@@ -227,10 +242,7 @@ int main(int argc, char** argv) {
     }
 
     // Played through the whole game, the replay must do what the search saw.
-    const RunResult check = RunReplay(game, replay, replay.TotalFrames(), nullptr, start);
-    const bool ok = options.lastFloor ? game.frame.scene == kSceneEnding : std::string(FloorOutcome(game)) == "cleared";
-    if (check.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
-    if (!ok) {
+    if (!PlaysThrough(replay, start, options.lastFloor)) {
         std::printf("%s; but the replay does not %s when played\n", summary,
                     options.lastFloor ? "start the ending" : "clear the floor");
         return 1;
