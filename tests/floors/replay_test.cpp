@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "events.h"
+#include "floor_files.h"
 #include "floors/floor_check.h"
 #include "floors/floor_start.h"
 #include "floors/floor_table.h"
@@ -19,24 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Features(const std::string& mapText) {
-    std::istringstream lines(mapText);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("; features:", 0) == 0) {
-            std::istringstream words(line.substr(11));
-            for (std::string w; words >> w;) out.push_back(w);
-        }
-    return out;
-}
 
 std::string NameOf(int n) {
     char name[16];

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "driver.h"
+#include "floor_runs.h"
 #include "floors/floor_check.h"
 #include "floors/floor_start.h"
+#include "hesitation.h"
 #include "kit/headless/headless.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +82,7 @@ int DrawFloorSheet(const std::string& png) {
 }
 
 int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
-    static Game game;
+    static Game game, root;
     if (!StartAtTitle(game)) {
         std::fprintf(stderr, "floortool: the game did not start\n");
         return 1;
@@ -91,9 +93,14 @@ int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
        << "floor N as N + 1. *Features* are the events the floor's replay must show (`run --events`);\n"
        << "*frames* are the replay's frames of play to the clear; *CPU s* and *states* are the solver's\n"
        << "effort (blank: the replay was written by hand and checked);\n"
+       << "*pauses* is the hesitation figure: at up to " << kHesitationMoments << " moments spread over the replay\n"
+       << "where the player stands, walks or climbs, a pause of " << kHesitationFrames << " frames with no button held is\n"
+       << "put in and the rest of the replay played on unchanged; it counts the pauses after which the\n"
+       << "floor still clears (a signal of how much a floor forgives a moment's doubt, not a proof: a\n"
+       << "player adapts);\n"
        << "*met* counts the 23 kinds of cell and enemy met by the end of the floor, in order.\n\n"
-       << "| floor | idea | features | new kinds | frames | CPU s | states | met |\n"
-       << "|---:|---|---|---|---:|---:|---:|---:|\n";
+       << "| floor | idea | features | new kinds | frames | CPU s | states | pauses | met |\n"
+       << "|---:|---|---|---|---:|---:|---:|---:|---:|\n";
     uint8_t met[kKinds] = {};
     for (int n = 0; n <= kFinalFloor; ++n) {
         char name[16];
@@ -138,16 +145,40 @@ int WriteFloorTable(const std::string& floorsDir, const std::string& out) {
             count += met[k];
         }
         // Play frames: from the end of the intro to the clear (or to the ending's start).
+        std::string pauses;
         int end = -1;
-        PlayStartedFloorLogic(game, played, played.TotalFrames(), [&](int frame, const Game& g) {
-            if (end < 0 && (g.flow.floorOver || g.frame.scene == kSceneEnding)) end = frame + 1;
-        });
-        if (end > 0) frames = std::to_string(end - kIntroFrames);
+        if (ToFirstPlayFrame(game)) {
+            if (!played.steps.empty()) {
+                root = game;
+                SilenceCopy(root);
+                const HesitationFigure figure = Hesitation(root, RunsOf(played, kIntroFrames));
+                if (figure.tried > 0) pauses = std::to_string(figure.cleared) + "/" + std::to_string(figure.tried);
+            }
+            Replay play;
+            play.steps = StepsFrom(played, kIntroFrames);
+            PlayStartedFloorLogic(game, play, play.TotalFrames(), [&](int frame, const Game& g) {
+                if (end < 0 && (g.flow.floorOver || g.frame.scene == kSceneEnding)) end = frame + 1;
+            });
+        }
+        if (end > 0) frames = std::to_string(end);
         while (!features.empty() && features[0] == ' ') features.erase(0, 1);
         md << "| " << n << " | " << idea << " | " << features << " | " << fresh << " | " << frames << " | " << cpu
-           << " | " << states << " | " << count << " |\n";
+           << " | " << states << " | " << pauses << " | " << count << " |\n";
     }
     FinishRun(game, FrameOutcome::kEndAbrupt);
-    std::ofstream(out) << md.str();
+    // Written beside and renamed over the old table, so a failed write leaves the old one whole.
+    const std::string temp = out + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary);
+        file << md.str();
+        if (!file) {
+            std::fprintf(stderr, "floortool: cannot write %s\n", temp.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(temp.c_str(), out.c_str()) != 0) {
+        std::fprintf(stderr, "floortool: cannot write %s\n", out.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // solve: searches an input that clears a floor, and writes it as a replay.
 //   solve (--floor N | --user-map FILE) [--out FILE] [--time-limit S] [--beam W] [--max-beam W]
-//         [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose]
+//         [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose] [--no-relax]
+//   solve --relax REPLAY (--floor N | --user-map FILE) [--out FILE] [--figures] [--reach F] [--stand F]
 //
 // The search (search.h) runs on copies of the game value from the floor's first play frame. The
 // replay it writes starts at the floor's start (the intro first), names the map it was found for
@@ -8,10 +9,19 @@
 // written. On the last floor a replay succeeds when the final object is shot and the ending
 // begins. When no way is found the best partial try is written beside FILE as FILE.partial, to
 // show where the search stalls. The last line printed is the summary.
+//
+// Every replay found is relaxed before it is written (relax.h): each change of input moved to the
+// middle of its timing window, a stand added before a jump where the replay still clears. The
+// effort line is the search's alone. --relax does the same to an existing replay, keeping its
+// header; --figures adds how it stands one-frame slips and pauses, before and after. --reach is
+// how far a change is tried either way (8 frames), --stand the stand tried before a jump (12
+// frames, then half; 0: none); --verbose prints every change's window.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "driver.h"
@@ -19,7 +29,9 @@
 #include "floors/floor_check.h"
 #include "floors/floor_table.h"
 #include "floors/legend.h"
+#include "hesitation.h"
 #include "kit/headless/headless.h"
+#include "relax.h"
 #include "search.h"
 
 namespace {
@@ -27,7 +39,10 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: solve (--floor N | --user-map FILE) [--out FILE] [--time-limit S] [--beam W]\n"
-                 "             [--max-beam W] [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose]\n");
+                 "             [--max-beam W] [--depth D] [--threads T] [--root DIR] [--user DIR] [--verbose]\n"
+                 "             [--no-relax] [--reach F] [--stand F]\n"
+                 "       solve --relax REPLAY (--floor N | --user-map FILE) [--out FILE] [--figures] [--reach F]\n"
+                 "             [--stand F] [--verbose]\n");
     return 2;
 }
 
@@ -49,17 +64,104 @@ bool WriteText(const std::string& path, const std::string& text) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// Played through the whole game from the floor's start, the replay clears the floor (on the last
+// floor, starts the ending).
+bool PlaysThrough(const Replay& replay, const RunStart& start, bool lastFloor) {
+    static Game game;
+    const RunResult check = RunReplay(game, replay, replay.TotalFrames(), nullptr, start);
+    const bool ok = lastFloor ? game.frame.scene == kSceneEnding : std::string(FloorOutcome(game)) == "cleared";
+    if (check.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
+    return ok;
+}
+
+// The leading comment lines of a replay's text, without an earlier "# relaxed" line.
+std::string HeaderOf(const std::string& text) {
+    std::istringstream lines(text);
+    std::string header;
+    for (std::string line; std::getline(lines, line) && line.rfind('#', 0) == 0;)
+        if (line.rfind("# relaxed:", 0) != 0) header += line + "\n";
+    return header;
+}
+
+std::string Fraction(int part, int whole) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d/%d (%.0f %%)", part, whole, whole ? 100.0 * part / whole : 0.0);
+    return text;
+}
+
+// One-frame slips that lose the floor, and pauses that still clear: "slips 3/80, pauses 20/24".
+std::string Figures(const Game& root, const Replay& replay) {
+    const std::vector<HeldRun> runs = RunsOf(replay, kIntroFrames);
+    const ShiftFigure slips = OneFrameShifts(root, runs);
+    const HesitationFigure pauses = Hesitation(root, runs);
+    return "slips losing the floor " + Fraction(slips.failed, slips.tried) + ", pauses still clearing " +
+           Fraction(pauses.cleared, pauses.tried);
+}
+
+// solve --relax: relaxes an existing replay of the floor whose first play frame is `root`.
+int RelaxFile(const Game& root, const RunStart& start, const std::string& path, const std::string& out,
+              const std::string& mapHash, bool figures, RelaxOptions options) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    Replay replay;
+    std::string error;
+    if (!in || !ParseReplay(text.str(), replay, error)) {
+        std::fprintf(stderr, "solve: %s: %s\n", path.c_str(), in ? error.c_str() : "cannot read");
+        return 2;
+    }
+    std::string header = HeaderOf(text.str());
+    const size_t named = header.find("# map ");
+    if (named != std::string::npos && header.compare(named + 6, mapHash.size(), mapHash) != 0) {
+        std::fprintf(stderr, "solve: %s was made for another version of the map\n", path.c_str());
+        return 1;
+    }
+    const std::string before = figures ? Figures(root, replay) : "";
+    const double cpu0 = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    const RelaxReport report = RelaxReplay(root, replay, options);
+    const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC - cpu0;
+    if (!report.cleared || report.keys) {
+        std::fprintf(stderr, "solve: %s %s\n", path.c_str(),
+                     report.keys ? "holds input in the intro, or Escape or Space while playing: left as it was"
+                                 : "does not clear the floor");
+        return 1;
+    }
+    if (!PlaysThrough(replay, start, IsLastFloor(root))) {
+        std::fprintf(stderr, "solve: the relaxed %s does not %s when played through the game: not written\n",
+                     path.c_str(), IsLastFloor(root) ? "start the ending" : "clear the floor");
+        return 1;
+    }
+    header += report.Line();
+    const std::string result = header + FormatReplay(replay);
+    if (out.empty()) std::fputs(result.c_str(), stdout);
+    else if (!WriteText(out, result)) {
+        std::fprintf(stderr, "solve: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::string summary = report.Line().substr(2);
+    summary.pop_back();
+    std::printf("%s: %s in %.1f CPU s", path.c_str(), summary.c_str(), cpu);
+    if (figures) std::printf("; before: %s; after: %s", before.c_str(), Figures(root, replay).c_str());
+    std::printf("\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RunStart start;
     std::array<uint8_t, 315> map{};
     SearchOptions options;
-    std::string out, mapPath;
+    std::string out, mapPath, relaxPath;
+    bool relax = true, figures = false;
+    RelaxOptions relaxOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--verbose") {
-            options.verbose = true;
+        if (a == "--verbose" || a == "--no-relax" || a == "--figures") {
+            options.verbose |= a == "--verbose";
+            relaxOptions.verbose |= a == "--verbose";
+            relax &= a != "--no-relax";
+            figures |= a == "--figures";
             continue;
         }
         if (i + 1 >= argc) return Usage();
@@ -67,6 +169,9 @@ int main(int argc, char** argv) {
         if (a == "--floor") start.floor = std::atoi(v);
         else if (a == "--user-map") mapPath = v;
         else if (a == "--out") out = v;
+        else if (a == "--relax") relaxPath = v;
+        else if (a == "--reach") relaxOptions.reach = std::max(0, std::atoi(v));
+        else if (a == "--stand") relaxOptions.stand = std::max(0, std::atoi(v));
         else if (a == "--time-limit") options.timeLimit = std::atof(v);
         else if (a == "--beam") options.beam = std::max(1, std::atoi(v));
         else if (a == "--max-beam") options.maxBeam = std::max(1, std::atoi(v));
@@ -107,6 +212,7 @@ int main(int argc, char** argv) {
     for (int32_t& h : root.sound.music) h = 0;
     root.sound.currentMusic = 0;
     FinishRun(game, FrameOutcome::kEndAbrupt);
+    if (!relaxPath.empty()) return RelaxFile(root, start, relaxPath, out, MapHashText(map.data()), figures, relaxOptions);
 
     const SearchResult result = Search(root, options);
     const std::string where = start.map ? mapPath : "floor " + std::to_string(start.floor);
@@ -116,7 +222,7 @@ int main(int argc, char** argv) {
                   static_cast<long long>(result.states), result.playFrames, result.beam);
 
     // The last floor's ending needs only a moment to begin; a door needs the retry menu's 60 frames.
-    const Replay replay = ReplayOf(result.input, options.lastFloor ? 30 : 90);
+    Replay replay = ReplayOf(result.input, options.lastFloor ? 30 : 90);
     std::string header = "# " + where + (result.solved ? ": found by tools/solve" : ": best partial try of tools/solve") +
                          "\n# map " + MapHashText(map.data()) + "\n";
     char effort[128];
@@ -130,11 +236,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (relax) {
+        const RelaxReport report = RelaxReplay(root, replay, relaxOptions);
+        if (report.cleared && !report.keys) header += report.Line();
+    }
+
     // Played through the whole game, the replay must do what the search saw.
-    const RunResult check = RunReplay(game, replay, replay.TotalFrames(), nullptr, start);
-    const bool ok = options.lastFloor ? game.frame.scene == kSceneEnding : std::string(FloorOutcome(game)) == "cleared";
-    if (check.outcome == FrameOutcome::kContinue) FinishRun(game, FrameOutcome::kEndAbrupt);
-    if (!ok) {
+    if (!PlaysThrough(replay, start, options.lastFloor)) {
         std::printf("%s; but the replay does not %s when played\n", summary,
                     options.lastFloor ? "start the ending" : "clear the floor");
         return 1;
