@@ -35,7 +35,7 @@ done
 
 # lintian: no error (warnings and notes are printed for the reader).
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
   cat "$work/lintian.log"
   ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
 else
