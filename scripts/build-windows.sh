@@ -2,7 +2,9 @@
 # Builds the Windows game (64-bit) on Debian 12 and packs it into a zip:
 #   scripts/build-windows.sh [--test] [--build DIR]
 # - installs Debian's mingw-w64 compilers, Wine and the tools it needs (as root; otherwise it
-#   prints the apt-get line), and deb-src entries for `apt-get source`;
+#   prints the apt-get line); while a library is still to be built it also adds deb-src entries
+#   for `apt-get source` (/etc/apt/sources.list.d/horotamu-deb-src.sources) and removes that
+#   file again when it ends (apt forgets the source lists at the next `apt-get update`);
 # - builds zlib, libpng, libogg, libvorbis, SDL2 and SDL2_image from Debian's source packages
 #   (with Debian's patches) into a cache outside the work tree, HOROTAMU_WIN_CACHE (default
 #   ~/.cache/horotamu-win): done once per source version, a second run reuses them;
@@ -38,8 +40,13 @@ for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 srclist=/etc/apt/sources.list.d/horotamu-deb-src.sources
+libraries=(zlib libpng1.6 libogg libvorbis libsdl2 libsdl2-image)
+unbuilt=0
+for pkg in "${libraries[@]}"; do compgen -G "$prefix/.built-$pkg-*" >/dev/null || unbuilt=1; done
 need_src=0
-grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list || need_src=1
+if [ $unbuilt -eq 1 ]; then
+  grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list || need_src=1
+fi
 if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "Needs, as root: apt-get install ${missing[*]}; and deb-src entries (the deb lines of"
@@ -47,11 +54,14 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ]; then
     exit 1
   fi
   if [ $need_src -eq 1 ]; then
-    # The same archives as the binary packages, for their sources.
+    # The same archives as the binary packages, for their sources; the file goes when this
+    # script ends, however it ends.
+    [ -f /etc/apt/sources.list.d/debian.sources ] || srclist=/etc/apt/sources.list.d/horotamu-deb-src.list
+    trap 'rm -f "$srclist"' EXIT
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
       sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$srclist"
     else
-      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/horotamu-deb-src.list
+      grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "$srclist"
     fi
   fi
   say "installing ${missing[*]:-nothing}; updating the package lists"
@@ -72,8 +82,12 @@ build_library() {   # <source package> <cmake options...>
   local pkg=$1; shift
   # The newest version whose source can be fetched (a mirror may lack the security archive's).
   local versions version="" stamp
-  versions=$(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -Vr | uniq)
-  [ -n "$versions" ] || { echo "no source package $pkg (deb-src entries missing?)"; exit 1; }
+  versions=$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -Vr | uniq)
+  if [ -z "$versions" ]; then
+    # No source lists (they went with the deb-src file): the build already in the cache serves.
+    compgen -G "$prefix/.built-$pkg-*" >/dev/null && return 0
+    echo "no source package $pkg (deb-src entries missing?)"; exit 1
+  fi
   for v in $versions; do
     [ -f "$prefix/.built-$pkg-$v" ] && return 0
   done

@@ -5,13 +5,22 @@ set(HOROTAMU_WIN_DLL_DIRS "" CACHE STRING "Folders searched for the DLLs the gam
 
 set_target_properties(horotamu PROPERTIES WIN32_EXECUTABLE ON)
 string(REPLACE "." "," version_commas "${HOROTAMU_VERSION}.0")
+set(version_dots "${HOROTAMU_VERSION}.0")
+set(manifest ${CMAKE_BINARY_DIR}/horotamu.exe.manifest)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/horotamu.exe.manifest.in ${manifest} @ONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/horotamu.rc.in ${CMAKE_BINARY_DIR}/horotamu.rc @ONLY)
 target_sources(horotamu PRIVATE ${CMAKE_BINARY_DIR}/horotamu.rc)
-set_source_files_properties(${CMAKE_BINARY_DIR}/horotamu.rc PROPERTIES OBJECT_DEPENDS ${icon_dir}/horotamu.ico)
+set_source_files_properties(${CMAKE_BINARY_DIR}/horotamu.rc PROPERTIES OBJECT_DEPENDS "${icon_dir}/horotamu.ico;${manifest}")
 add_dependencies(horotamu desktop_icons)
 
 install(DIRECTORY ${GAME_FILES_DIR}/ DESTINATION game_files)
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/HOW-TO-PLAY.txt ${CMAKE_BINARY_DIR}/HOW-TO-PLAY.txt NEWLINE_STYLE CRLF)
+# CRLF and a UTF-8 byte-order mark: Notepad before Windows 10 1903 reads a file without one in
+# the ANSI code page and garbles the Japanese line.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/windows/HOW-TO-PLAY.txt how_to_play)
+string(ASCII 239 187 191 utf8_bom)
+file(WRITE ${CMAKE_BINARY_DIR}/HOW-TO-PLAY.bom "${utf8_bom}${how_to_play}")
+configure_file(${CMAKE_BINARY_DIR}/HOW-TO-PLAY.bom ${CMAKE_BINARY_DIR}/HOW-TO-PLAY.txt @ONLY NEWLINE_STYLE CRLF)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/HOW-TO-PLAY.txt)
 install(FILES ${CMAKE_BINARY_DIR}/HOW-TO-PLAY.txt DESTINATION .)
 
 # Every DLL the program loads, found in HOROTAMU_WIN_DLL_DIRS and followed through the DLLs that

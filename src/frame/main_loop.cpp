@@ -22,6 +22,15 @@ constexpr int kPictureWidth = 320, kPictureHeight = 240;
 constexpr int kTextColumns = (kPictureWidth - 8) / kit::kTextAdvance;   // the kit's letters across the picture
 constexpr int kNoticeFrames = 300;                                      // five seconds
 constexpr const char* kTitle = "ホロタムの館";
+// The start-up question, asked while the window mode is "ask at start": Japanese, then the same
+// in English, and where the question can be answered for good.
+constexpr const char* kQuestionCaption = "スクリーン設定 / Screen";
+constexpr const char* kQuestion =
+    "フルスクリーンで起動しますか？\n"
+    "Start in full screen?\n"
+    "\n"
+    "タイトルの SETTINGS > WINDOW で、毎回の質問をやめられます。\n"
+    "SETTINGS > WINDOW on the title stops this question.";
 
 // Copies text into out (of capacity bytes), breaking lines longer than `columns` after a space or
 // a '/' where there is one, else in the middle.
@@ -211,7 +220,7 @@ int StartProgram(Game& g) {
     setup.title = kTitle;
     setup.fullScreenNearest = widest % kPictureWidth == 0;
     setup.fullScreen = screen.windowMode == 1 ||
-                       (screen.windowMode == 2 && kit::AskYesNo("スクリーン設定", "フルスクリーンで起動しますか？"));
+                       (screen.windowMode == 2 && kit::AskYesNo(kQuestionCaption, kQuestion));
     setup.width = kPictureWidth * (screen.scale + 1);
     setup.height = kPictureHeight * (screen.scale + 1);
     if (kit::Start(setup) == -1) return -1;

@@ -204,6 +204,9 @@ const std::string& UserRoot() {
         }
     }
     std::error_code ec;
+    // The player is told once, when the data folder is first taken into use; at later starts
+    // (an installed game, every time) only the log says where the files are.
+    const bool firstUse = !data.empty() && !fs::exists(fs::path(data) / "save_files", ec);
     if (!data.empty()) fs::create_directories(data, ec);
     const std::string dataProblem = data.empty() ? "there is no user data folder" : UnusableRoot(data);
     // Set before anything is logged: the log lives in the chosen folder.
@@ -211,7 +214,8 @@ const std::string& UserRoot() {
     if (dataProblem.empty()) {
         Log("%s; settings, progress, user floors and this log are kept in %s instead", problem.c_str(), data.c_str());
         CopyMissingFiles(beside, data);
-        detail::RaiseNotice("The game folder cannot be written.\nSaving in " + data);
+        // No path on the screen: the kit's letters have no lower case and no backslash.
+        if (firstUse) detail::RaiseNotice("The game's folder cannot be written:\nsaving in your data folder instead.");
     } else {
         Log("%s; %s: nothing can be saved", problem.c_str(), dataProblem.c_str());
         detail::RaiseNotice("No folder can be written:\nnothing will be saved");

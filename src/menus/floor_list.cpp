@@ -13,6 +13,7 @@ constexpr int kRowSpacing = 16;
 constexpr int kSuffixGlyph = 5;
 constexpr int kPreviousGlyph = 59, kNextGlyph = 58;
 constexpr int kMarkX = 184;
+constexpr int kTopFloorMarkX = 204;
 
 int RowY(int row) { return kRowY + kRowSpacing * row; }
 
@@ -62,8 +63,10 @@ int LoadFloorList(Game& g) {
     l.heading = {88, 8, handle[0]};
     l.back = {144, 192, handle[1]};
     l.backTop = {144, 48, handle[1]};
-    l.floor100 = {144, 32, handle[2]};
-    l.floor100Mark = {kMarkX, kRowY, 0};
+    // The top floor's words are longer than a number: they start nearer the cursor, and the
+    // cleared mark follows them.
+    l.floor100 = {138, 32, handle[2]};
+    l.floor100Mark = {kTopFloorMarkX, kRowY, 0};
     l.countLabel = {132, 216, handle[3]};
     l.allCleared = {180, 216, handle[4]};
     l.previous = {80, 112, 0};

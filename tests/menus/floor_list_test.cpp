@@ -1,5 +1,6 @@
 // The built-in floor list: pages opened by the cleared count, the two cursors, choosing a floor.
 #include "menu_test.h"
+#include "kit/kit.h"
 #include "menus/front_end.h"
 
 namespace {
@@ -63,6 +64,24 @@ TEST_F(MenuTest, TheLastPageHoldsFloor100AndBack) {
     for (int r : rows)
         if (seen.empty() || seen.back() != r) seen.push_back(r);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 1}));
+}
+
+// The top floor's words are longer than a row's number: they must not run under the cursor or
+// the cleared mark, and the mark must stay inside the list's panel (x 114 to 214).
+TEST_F(MenuTest, TheTopFloorsWordsKeepClearOfTheCursorAndItsMark) {
+    SaveProgress(100);
+    RunMenus(InList(Repeat("R", 10) + "1 -"));
+    const FloorListState& l = game.menus.floorList;
+    ASSERT_EQ(l.page, 10);
+    int w = 0, h = 0, markW = 0, markH = 0, cursorW = 0, cursorH = 0;
+    ASSERT_TRUE(kit::ImageSize(l.floor100.handle, &w, &h));
+    ASSERT_TRUE(kit::ImageSize(l.floor100Mark.handle, &markW, &markH));
+    ASSERT_TRUE(kit::ImageSize(l.cursor.handle, &cursorW, &cursorH));
+    EXPECT_EQ(l.floor100.y, l.cursor.y);
+    EXPECT_EQ(l.floor100Mark.y, l.floor100.y);
+    EXPECT_LE(l.cursor.x + cursorW, l.floor100.x);
+    EXPECT_LE(l.floor100.x + w, l.floor100Mark.x);
+    EXPECT_LE(l.floor100Mark.x + markW, 214);
 }
 
 TEST_F(MenuTest, TurningBackFromTheLastPageKeepsTheRow) {

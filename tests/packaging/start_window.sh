@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Starts the game as a player would, on an X display of its own (Xvfb), and ends it with Escape:
 #   start_window.sh <out dir> <command...>
-# On a first start the game asks whether to go full screen; the question is answered No with
-# Escape. Then the game window must appear with its title, a screenshot is taken once the title
-# screen has been drawn (<out dir>/window.png, or .xwd without ImageMagick's convert), Escape is
-# pressed and the program must end by itself with status 0. WAIT_SECONDS (default 60) bounds each
-# wait: Wine's first start is slow.
+# On a first start the game asks whether to go full screen: the question is photographed
+# (<out dir>/question.png, its window's size in question.size) and answered with ANSWER, a key
+# (default Escape: No). Then the game window must appear with its title, a screenshot is taken
+# once the title screen has been drawn (<out dir>/window.png, or .xwd without ImageMagick's
+# convert), Escape is pressed and the program must end by itself with status 0. WAIT_SECONDS
+# (default 60) bounds each wait: Wine's first start is slow.
 set -euo pipefail
 out=$1; shift
 mkdir -p "$out"
@@ -28,12 +29,29 @@ trap cleanup EXIT
 
 SDL_AUDIODRIVER=dummy "$@" >"$out/stdout.log" 2>"$out/stderr.log" & pid=$!
 
-# The window whose name is exactly $1, or nothing.
+# The window whose name is exactly $1 (or, with a second argument "prefix", begins with $1), or
+# nothing.
 find_window() {
-  local w
+  local w name
   # (this xdotool matches no name outside ASCII: every window is listed and compared)
   for w in $( (xdotool search --onlyvisible --classname ''; xdotool search --onlyvisible --name '') 2>/dev/null | sort -u); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
+    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    if [ "$name" = "$1" ] || { [ "${2:-}" = prefix ] && [ "${name#"$1"}" != "$name" ]; }; then
+      echo "$w"; return 0
+    fi
+  done
+  return 0
+}
+
+# The whole screen as <out dir>/$1.png (or .xwd without ImageMagick's convert; the first convert
+# on the PATH may be another program of that name).
+screenshot() {
+  local c
+  xwd -root -silent > "$out/$1.xwd"
+  for c in convert /usr/bin/convert; do
+    command -v "$c" >/dev/null || continue
+    if "$c" "xwd:$out/$1.xwd" "$out/$1.png" 2>/dev/null; then rm "$out/$1.xwd"; return 0; fi
+    rm -f "$out/$1.png"
   done
   return 0
 }
@@ -42,12 +60,14 @@ game=""; asked=0
 for _ in $(seq $((wait_for * 5))); do
   kill -0 "$pid" 2>/dev/null || {
     echo "the game ended before its window appeared"; cat "$out/stderr.log"; cat "$out/xvfb.log"; pid=""; exit 1; }
-  question=$(find_window "スクリーン設定")
+  question=$(find_window "スクリーン設定" prefix)
   if [ -n "$question" ] && [ $asked -eq 0 ]; then
     asked=1
     sleep 1
+    xdotool getwindowgeometry "$question" 2>/dev/null | sed -n 's/ *Geometry: *//p' > "$out/question.size"
+    screenshot question
     xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus "$question" 2>/dev/null || true
-    xdotool key Escape
+    xdotool key "${ANSWER:-Escape}"
   fi
   game=$(find_window "ホロタムの館")
   [ -n "$game" ] && break
@@ -62,10 +82,7 @@ sleep "${TITLE_SECONDS:-3}"
 game=$(find_window "ホロタムの館")
 [ -n "$game" ] || { echo "the game window went away"; exit 1; }
 echo "window $(xdotool getwindowgeometry "$game" 2>/dev/null | grep Geometry | tr -d ' ')"
-xwd -root -silent > "$out/window.xwd"
-if command -v convert >/dev/null; then
-  convert "xwd:$out/window.xwd" "$out/window.png" && rm "$out/window.xwd"
-fi
+screenshot window
 
 xdotool windowactivate --sync "$game" 2>/dev/null || xdotool windowfocus "$game" 2>/dev/null || true
 xdotool key Escape

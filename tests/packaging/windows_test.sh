@@ -3,6 +3,8 @@
 #   windows_test.sh <horotamu-*-windows-x64.zip> <run.exe of the same build>
 # - the zip holds horotamu.exe, game_files/ and HOW-TO-PLAY.txt in one folder, and every DLL
 #   the program loads that Windows does not have (a missing one stops Wine from starting it);
+# - HOW-TO-PLAY.txt has a UTF-8 byte-order mark and CRLF lines; horotamu.exe carries its
+#   application manifest (per-monitor DPI aware, UTF-8 code page);
 # - the headless runner, put beside the game, clears floor 1 by its replay;
 # - the game, under Xvfb + Wine, shows its window with its title (the full-screen question of a
 #   first start answered No), draws the title screen (a PNG is kept: OUT_DIR, default a temporary
@@ -27,6 +29,14 @@ for f in game_files/graph/icon.png HOW-TO-PLAY.txt SDL2.dll SDL2_image.dll; do
   [ -e "$game/$f" ] || fail "the zip has no $f"
 done
 say "unpacked: $(ls "$game" | tr '\n' ' ')"
+# HOW-TO-PLAY.txt in UTF-8 with a byte-order mark and CRLF lines, so every Notepad reads its
+# Japanese; the program carries its manifest: aware of each monitor's DPI, UTF-8 code page.
+[ "$(head -c 3 "$game/HOW-TO-PLAY.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "HOW-TO-PLAY.txt has no UTF-8 byte-order mark"
+head -2 "$game/HOW-TO-PLAY.txt" | grep -q $'\r$' || fail "HOW-TO-PLAY.txt has no CRLF lines"
+manifest=$(strings -n 8 "$game/horotamu.exe" | tr -d '\r' | sed -n '/<assembly/,/<\/assembly>/p')
+[ -n "$manifest" ] || fail "horotamu.exe carries no application manifest"
+echo "$manifest" | grep -q '<dpiAwareness[^>]*>PerMonitorV2' || fail "the manifest does not make the program per-monitor DPI aware"
+echo "$manifest" | grep -q '<activeCodePage[^>]*>UTF-8<' || fail "the manifest does not set the UTF-8 code page"
 "$wine" wineboot -i >/dev/null 2>&1 || true   # a first start makes the Wine prefix (slow once)
 say "wine prefix ready"
 

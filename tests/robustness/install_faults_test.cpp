@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -125,14 +126,29 @@ TEST_F(InstallFaults, AnUnusableSaveFolderMovesEverythingToTheDataFolder) {
         // Told on the title, in the kit's letters at the bottom of the picture.
         EXPECT_GT(noticeShown, 0);
         EXPECT_GT(inkAtBottom, 50);
+        // In words true on every system: the kit's letters show no lower case and no backslash,
+        // so the screen says "your data folder" and the log names it.
         std::string notice = game.frame.notice;   // wrapped to the screen's width: join its lines
-        std::erase(notice, '\n');
-        EXPECT_NE(notice.find(data.string()), std::string::npos) << game.frame.notice;
+        std::replace(notice.begin(), notice.end(), '\n', ' ');
+        EXPECT_NE(notice.find("your data folder"), std::string::npos) << game.frame.notice;
+        EXPECT_EQ(notice.find(data.string()), std::string::npos) << game.frame.notice;
+        EXPECT_EQ(notice.find('/'), std::string::npos) << game.frame.notice;
         // Everything was written in the data folder, the log included, and it says why.
         for (const char* file : {"save_files/screen.dat", "save_files/save.dat", "save_files/config.dat"})
             EXPECT_TRUE(fs::exists(data / file)) << file;
         const std::string log = Log(data);
         EXPECT_NE(log.find("kept in " + data.string()), std::string::npos) << log;
+        // The next start uses the same data folder without a word on the screen; the log still
+        // says where the files are.
+        kit::headless::SetUserRoot(beside.string());
+        kit::headless::SetDataFolder(data.string());
+        int shownAgain = 0;
+        EXPECT_EQ(Run("20 -\n1 ESC\n", 40,
+                      [&](int, const Game& g) { shownAgain += g.frame.scene == kSceneTitle && g.frame.noticeFrames > 0; })
+                      .outcome,
+                  FrameOutcome::kEndOrderly);
+        EXPECT_EQ(shownAgain, 0) << game.frame.notice;
+        EXPECT_NE(Log(data).find("kept in " + data.string()), std::string::npos);
         // Nothing lost: the progress of the read-only folder came along.
         if (fs::exists(beside / "save_files/save.dat")) {
             EXPECT_EQ(ReadBytes(data / "save_files/save.dat"), FiveFloorsCleared());

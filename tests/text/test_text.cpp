@@ -58,7 +58,7 @@ const std::vector<Sheet>& Sheets() {
         {"graph/menu/bg_config.png", 320, 240, 320, 240, {}},
         {"graph/menu/mes_floor_001.png", 144, 16, 144, 16, {}},
         {"graph/menu/mes_floor_002.png", 40, 8, 40, 8, {}},
-        {"graph/menu/mes_floor_003.png", 40, 8, 40, 8, {}},
+        {"graph/menu/mes_floor_003.png", 64, 8, 64, 8, {}},   // "TOP FLOOR"
         {"graph/menu/mes_floor_005.png", 48, 8, 48, 8, {}},
         {"graph/menu/mes_floor_006.png", 64, 8, 64, 8, {}},
         {"graph/menu/mes_edit_001.png", 88, 16, 88, 16, {}},

@@ -4,8 +4,14 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+#include <langinfo.h>
+#include <locale.h>
+#endif
 
 #include "kit/sdl/present.h"
 #include "kit/state.h"
@@ -136,6 +142,43 @@ void ReadDevices() {
     s.controllerBits = ControllerBits();
 }
 
+#if defined(_WIN32) || defined(__APPLE__)
+struct Utf8ForTheBox {};   // these systems' boxes take UTF-8 whatever the locale
+#else
+// SDL's X11 message box draws its words in the codeset of the environment's locale (it calls
+// setlocale(LC_ALL, "") while it is open). Where no locale is set (LANG unset: the POSIX locale,
+// as after `su -`) that codeset is ASCII and the box comes up blank. While the box is open the
+// environment names C.UTF-8 then; a locale that is UTF-8 already is left as it is.
+class Utf8ForTheBox {
+public:
+    Utf8ForTheBox() {
+        if (IsUtf8("") || !IsUtf8("C.UTF-8")) return;
+        if (const char* all = std::getenv("LC_ALL")) saved = all, hadAll = true;
+        changed = setenv("LC_ALL", "C.UTF-8", 1) == 0;
+    }
+    ~Utf8ForTheBox() {
+        if (!changed) return;
+        if (hadAll) setenv("LC_ALL", saved.c_str(), 1);
+        else unsetenv("LC_ALL");
+    }
+    Utf8ForTheBox(const Utf8ForTheBox&) = delete;
+    Utf8ForTheBox& operator=(const Utf8ForTheBox&) = delete;
+
+private:
+    // Whether the locale `name` ("" for the environment's) exists and has the UTF-8 codeset.
+    static bool IsUtf8(const char* name) {
+        const locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+        if (!l) return false;
+        const char* codeset = nl_langinfo_l(CODESET, l);
+        const bool utf8 = codeset && (SDL_strcasecmp(codeset, "UTF-8") == 0 || SDL_strcasecmp(codeset, "UTF8") == 0);
+        freelocale(l);
+        return utf8;
+    }
+    std::string saved;
+    bool hadAll = false, changed = false;
+};
+#endif
+
 }  // namespace
 
 namespace detail {
@@ -166,12 +209,14 @@ bool AskYesNo(const char* caption, const char* text) {
         Log("cannot ask \"%s\": %s; starting in a window", text, videoProblem.c_str());
         return false;
     }
+    // Both words on each button: a player who reads no Japanese can answer.
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ / No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい / Yes"},
     };
     const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, 2, buttons, nullptr};
     int answer = 0;
+    const Utf8ForTheBox utf8;
     if (SDL_ShowMessageBox(&box, &answer) != 0) {
         Log("cannot ask \"%s\": %s; starting in a window", text, SDL_GetError());
         return false;
