@@ -34,7 +34,8 @@ build_targets() {
   command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOROTAMU_FUZZ=ON \
     -DHOROTAMU_TESTS=OFF "${launcher[@]}" >/dev/null
-  cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+  cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" >"$build/build.log" 2>&1 ||
+    { tail -50 "$build/build.log"; echo "fuzz: the build failed"; exit 1; }
 }
 
 # Options every run shares: leaks are findings too; a second on one input is a hang.

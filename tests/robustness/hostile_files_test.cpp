@@ -17,6 +17,7 @@
 
 #include "editor/user_floor_file.h"
 #include "frame/main_loop.h"
+#include "bytes.h"
 #include "headless_test.h"
 #include "input/input.h"
 #include "input/replay.h"
@@ -27,15 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::vector<uint8_t> Le(std::initializer_list<int32_t> values) {
-    std::vector<uint8_t> b;
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return b;
-}
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
