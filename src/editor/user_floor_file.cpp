@@ -1,6 +1,7 @@
 #include "editor/user_floor_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,8 @@ void ReadUserFloorFile(Game& g, int slot) {
     uint8_t bytes[kUserFloorFileSize + 1];
     const long size = kit::ReadUserFile(UserFloorPath(slot), bytes, sizeof bytes);
     if (size < 0) {
+        // An empty slot is not a fault; anything else in the file's place is said once a run.
+        if (errno != ENOENT) kit::LogOnce("%s: %s; the slot shows as empty", UserFloorPath(slot), kit::UserReadProblem());
         r.marker = kUserFloorMissing;
         return;
     }

@@ -88,9 +88,10 @@ void DrawNotice(const FrameState& f) {
 // what failed, why, and where the log is.
 void DrawFailureText(bool atStart, const char* reason) {
     char text[1024];
-    std::snprintf(text, sizeof text, "%s\n%s\n\nThe log says more:\n%s\n\nPress a key to quit.",
+    const char* log = kit::LogPath();
+    std::snprintf(text, sizeof text, "%s\n%s\n\n%s%s\n\nPress a key to quit.",
                   atStart ? "The game cannot start. A game file failed:" : "The game cannot go on:", reason,
-                  kit::UserPath("save_files/Log.txt"));
+                  log ? "The log says more:\n" : "No log could be written.", log ? log : "");
     char wrapped[1200];
     Wrap(text, wrapped, sizeof wrapped, kTextColumns);
     kit::DrawText(4, 8, wrapped);
@@ -107,8 +108,10 @@ void ShowFailure(FrameState& f) {
                          : *kit::LoadFailure() != 0 ? kit::LoadFailure()
                                                     : "a game file failed to load";
     if (f.failureGraphic[0] <= 0 || f.failureGraphic[1] <= 0) DrawFailureText(atStart, reason);
-    kit::Fatal("the game %s: %s (see %s)", atStart ? "cannot start" : "cannot go on", reason,
-               kit::UserPath("save_files/Log.txt"));
+    if (const char* log = kit::LogPath())
+        kit::Fatal("the game %s: %s (see %s)", atStart ? "cannot start" : "cannot go on", reason, log);
+    else
+        kit::Fatal("the game %s: %s", atStart ? "cannot start" : "cannot go on", reason);
 }
 
 void LoadMessageGraphics(FrameState& f) {
@@ -284,9 +287,9 @@ void FinishProgram(Game& g, FrameOutcome how) {
         // The window is about to close: a save that failed now is said in a box, not on screen.
         if (screen != 0 || progress != 0 || config != 0) {
             char text[1024];
-            std::snprintf(text, sizeof text,
-                          "Your settings or progress could not be saved.\nThe log says why: %s",
-                          kit::UserPath("save_files/Log.txt"));
+            const char* log = kit::LogPath();
+            std::snprintf(text, sizeof text, "Your settings or progress could not be saved.\n%s%s",
+                          log ? "The log says why: " : "No log could be written either.", log ? log : "");
             std::fprintf(stderr, "horotamu: %s\n", text);
             kit::ShowMessage(kTitle, text);
         }

@@ -1,5 +1,6 @@
 #include "input/replay.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "input/input.h"
@@ -45,9 +46,9 @@ bool ParseHeld(const std::string& held, ReplayStep& step) {
 }  // namespace
 
 int32_t Replay::TotalFrames() const {
-    int32_t total = 0;
-    for (const ReplayStep& s : steps) total += s.frames;
-    return total;
+    int64_t total = 0;
+    for (const ReplayStep& s : steps) total = std::min<int64_t>(total + std::max(s.frames, 0), kMaxReplayFrames);
+    return static_cast<int32_t>(total);
 }
 
 ReplayStep Replay::At(int32_t frame) const {
@@ -60,6 +61,7 @@ ReplayStep Replay::At(int32_t frame) const {
 
 bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
     out.steps.clear();
+    int64_t total = 0;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -71,10 +73,17 @@ bool ParseReplay(const std::string& text, Replay& out, std::string& error) {
         try {
             size_t used = 0;
             const long n = std::stol(frames, &used);
-            if (used != frames.size() || n <= 0 || n > 100000000) throw std::out_of_range("frames");
+            if (used != frames.size() || n <= 0 || n > kMaxReplayLineFrames) throw std::out_of_range("frames");
             step.frames = static_cast<int32_t>(n);
         } catch (const std::exception&) {
-            error = "line " + std::to_string(number) + ": bad frame count \"" + frames + "\"";
+            error = "line " + std::to_string(number) + ": bad frame count \"" + frames + "\" (1 to " +
+                    std::to_string(kMaxReplayLineFrames) + ")";
+            return false;
+        }
+        total += step.frames;
+        if (total > kMaxReplayFrames) {
+            error = "line " + std::to_string(number) + ": the frame counts add up to more than " +
+                    std::to_string(kMaxReplayFrames) + " frames";
             return false;
         }
         if (!(fields >> held) || (fields >> extra) || !ParseHeld(held, step)) {

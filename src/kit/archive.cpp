@@ -78,8 +78,17 @@ bool OpenArchive(std::FILE* file, const std::string& key, Archive& out, std::str
         }
         out.entries.push_back(std::move(e));
     }
+    if (at != index.size()) {
+        why = "index longer than its files";
+        return false;
+    }
     std::sort(out.entries.begin(), out.entries.end(),
               [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.name < b.name; });
+    for (size_t i = 1; i < out.entries.size(); ++i)
+        if (out.entries[i].name == out.entries[i - 1].name) {
+            why = "the same file twice in the index: " + out.entries[i].name;
+            return false;
+        }
     return true;
 }
 

@@ -36,7 +36,8 @@ constexpr uint32_t kArchiveMaxName = 1024;
 void ScrambleArchiveBytes(uint8_t* bytes, size_t size, uint64_t position, const std::string& key);
 
 // Reads and checks the index. False (with a reason) when the header is wrong, the index is cut
-// short, a name is empty or too long, or any file would lie outside the archive.
+// short or longer than its files, a name is empty, too long or given twice, or any file would lie
+// outside the archive.
 bool OpenArchive(std::FILE* file, const std::string& key, Archive& out, std::string& why);
 
 // The entry of `name`, or nullptr.

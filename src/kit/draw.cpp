@@ -194,7 +194,7 @@ std::string PictureProblem(const uint8_t* bytes, size_t size) {
         return "its header claims " + std::to_string(w) + " x " + std::to_string(h) +
                " pixels; the game's pictures are at most " + std::to_string(kMaxPictureSide) + " x " +
                std::to_string(kMaxPictureSide);
-    return {};
+    return PngChunkProblem(bytes, size);
 }
 
 }  // namespace detail

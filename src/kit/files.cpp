@@ -1,11 +1,14 @@
 // Game files (a folder or the archive), the user's files, the kit's log and its notices.
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -21,6 +24,9 @@
 
 #ifndef HOROTAMU_ARCHIVE_KEY
 #error "HOROTAMU_ARCHIVE_KEY must be set by the build"
+#endif
+#ifndef HOROTAMU_VERSION
+#define HOROTAMU_VERSION "(unknown version)"
 #endif
 
 namespace fs = std::filesystem;
@@ -50,22 +56,64 @@ void ForgetUserFolders() {
     s.noticePending = false;
     s.writeFailed = false;
     s.loggedOnceCount = 0;
+    s.logBegun.clear();
+    s.logWritable = false;
+}
+
+namespace {
+
+// Opens the log: begun anew, with its first line, the first time this run opens it; appended to
+// when the kit opens it again (after End, a line logged while the program closes).
+void OpenLog() {
+    auto& s = State();
+    const std::string path = UserPath((s.logFolder + "/Log.txt").c_str());
+    if (s.log) return;   // choosing the folder logged a line, and so opened the log
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const bool fresh = s.logBegun != path;
+    s.log = std::fopen(path.c_str(), fresh ? "w" : "a");
+    s.logBegun = path;
+    if (!s.log || !fresh) return;
+    char stamp[64] = "an unknown date";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    const bool known = gmtime_s(&utc, &now) == 0;
+#else
+    const bool known = gmtime_r(&now, &utc) != nullptr;
+#endif
+    if (known) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    std::fprintf(s.log, "Horotamu %s, started %s\n", HOROTAMU_VERSION, stamp);
+}
+
+}  // namespace
+
+void BeginLog() {
+    auto& s = State();
+    if (s.log) std::fclose(s.log);
+    s.log = nullptr;
+    s.logBegun.clear();
+    s.logWritable = false;
+    OpenLog();   // choosing the folder may log a line first: that line follows the first one
+    s.logWritable = s.log && std::fflush(s.log) == 0;
+    if (!s.logWritable) {
+        std::fprintf(stderr, "horotamu: cannot write the log %s: %s\n",
+                     UserPath((s.logFolder + "/Log.txt").c_str()), std::strerror(errno));
+        if (s.log) std::clearerr(s.log);
+    }
 }
 
 bool WriteLogLine(const char* line) {
     auto& s = State();
-    if (!s.log) {
-        const char* path = UserPath((s.logFolder + "/Log.txt").c_str());
-        std::error_code ec;
-        fs::create_directories(fs::path(path).parent_path(), ec);
-        s.log = std::fopen(path, "w");
-    }
+    if (!s.log) OpenLog();
     // A log that cannot be written (no writable folder, a full disk) must not swallow the line.
     if (!s.log || std::fprintf(s.log, "%s\n", line) < 0 || std::fflush(s.log) != 0) {
         std::fprintf(stderr, "horotamu: %s\n", line);
         if (s.log) std::clearerr(s.log);
+        s.logWritable = false;
         return false;
     }
+    s.logWritable = true;
     return true;
 }
 
@@ -96,7 +144,16 @@ int OpenForWrite(const fs::path& path, int flags, int) {
     return ::_wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 int FlushToDisk(int fd) { return ::_commit(fd); }
-std::FILE* OpenForRead(const fs::path& path) { return ::_wfopen(path.c_str(), L"rb"); }
+// The open file's size, and why it is not a plain file ("" when it is one).
+int OpenToRead(const fs::path& path) { return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+bool SizeAndKind(int fd, int64_t& size, std::string& notPlain) {
+    struct _stati64 st;
+    if (::_fstati64(fd, &st) != 0) return false;
+    size = st.st_size;
+    notPlain = (st.st_mode & _S_IFMT) == _S_IFREG ? "" : (st.st_mode & _S_IFMT) == _S_IFDIR ? "a folder" : "a device";
+    return true;
+}
+std::FILE* StreamOf(int fd) { return ::_fdopen(fd, "rb"); }
 int RenameOver(const fs::path& from, const fs::path& to) {
     // Write-through: the rename is on the disk when the call returns.
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
@@ -107,7 +164,22 @@ void SyncFolder(const fs::path&) {}
 #else
 int OpenForWrite(const fs::path& path, int flags, int mode) { return ::open(path.c_str(), flags | O_CLOEXEC, mode); }
 int FlushToDisk(int fd) { return ::fsync(fd); }
-std::FILE* OpenForRead(const fs::path& path) { return std::fopen(path.c_str(), "rb"); }
+// Opened without blocking, so that a FIFO with no writer is refused at once instead of waiting.
+int OpenToRead(const fs::path& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+// The open file's size, and why it is not a plain file ("" when it is one).
+bool SizeAndKind(int fd, int64_t& size, std::string& notPlain) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    size = st.st_size;
+    notPlain = S_ISREG(st.st_mode)   ? ""
+               : S_ISDIR(st.st_mode)  ? "a folder"
+               : S_ISFIFO(st.st_mode) ? "a pipe (FIFO)"
+               : S_ISSOCK(st.st_mode) ? "a socket"
+                                      : "a device";
+    if (notPlain.empty()) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);   // plain reads from here
+    return true;
+}
+std::FILE* StreamOf(int fd) { return ::fdopen(fd, "rb"); }
 int RenameOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()); }
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,6 +188,55 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 #endif
+
+// A file opened to read, with its size from the open file's metadata.
+struct OpenedFile {
+    std::FILE* file = nullptr;
+    int64_t size = 0;
+};
+
+// Opens `path` to read when it is a plain file. Otherwise false, with why (errno kept for a file
+// that does not open): a folder, a FIFO or a device is refused without being read, so it can
+// neither stall the game nor feed it endless bytes.
+bool OpenPlainFile(const fs::path& path, OpenedFile& out, std::string& why) {
+    const int fd = OpenToRead(path);
+    if (fd < 0) {
+        const int error = errno;
+        why = error == ENOENT ? "not found" : std::strerror(error);
+        errno = error;
+        return false;
+    }
+    std::string notPlain;
+    if (!SizeAndKind(fd, out.size, notPlain)) {
+        const int error = errno;
+        why = std::strerror(error);
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (!notPlain.empty()) {
+        why = notPlain + ", not a file; not read";
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    out.file = StreamOf(fd);
+    if (!out.file) {
+        const int error = errno;
+        why = std::strerror(error);
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+// Reads min(capacity, size) bytes of an opened file; its size, or -1 when the file gave fewer.
+long ReadOpened(const OpenedFile& f, uint8_t* out, size_t capacity) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(capacity), f.size));
+    if (want > 0 && std::fread(out, 1, want, f.file) != want) return -1;
+    return static_cast<long>(f.size);
+}
 
 const std::string& Root() {
     auto& s = State();
@@ -232,10 +353,15 @@ bool UseArchive() {
         std::error_code ec;
         if (!fs::is_directory(fs::path(Root()) / "game_files", ec)) {
             const fs::path path = fs::path(Root()) / "game_files.dat";
-            s.archiveFile = OpenForRead(path);
+            OpenedFile opened;
             std::string why;
-            if (!s.archiveFile) {
+            const bool open = OpenPlainFile(path, opened, why);
+            s.archiveFile = opened.file;
+            if (!open && why == "not found") {
                 s.gameFilesProblem = "no game_files folder and no " + path.string();
+                Log("%s", s.gameFilesProblem.c_str());
+            } else if (!open) {
+                s.gameFilesProblem = "no game_files folder, and " + path.string() + " cannot be read: " + why;
                 Log("%s", s.gameFilesProblem.c_str());
             } else if (!OpenArchive(s.archiveFile, HOROTAMU_ARCHIVE_KEY, s.archive, why)) {
                 s.gameFilesProblem = path.string() + " is damaged: " + why;
@@ -248,20 +374,21 @@ bool UseArchive() {
     return s.archiveFile != nullptr;
 }
 
-long ReadWhole(std::FILE* f, uint8_t* out, size_t capacity) {
-    size_t stored = capacity ? std::fread(out, 1, capacity, f) : 0;
-    long total = static_cast<long>(stored);
-    if (stored == capacity) {  // count what did not fit
-        uint8_t sink[4096];
-        size_t n;
-        while ((n = std::fread(sink, 1, sizeof sink, f)) > 0) total += static_cast<long>(n);
+// Tests: whether this write, flush or rename is one made to fail (errno then set).
+bool FaultInjected() {
+    auto& s = State();
+    const int64_t n = ++s.fileOperations;
+    if (s.failAt > 0 && (n == s.failAt || (s.failForever && n > s.failAt))) {
+        errno = s.failError;
+        return true;
     }
-    return std::ferror(f) ? -1 : total;
+    return false;
 }
 
 // Writes all of the bytes to fd; false with errno set on failure.
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
     auto& s = State();
+    if (FaultInjected()) return false;
     if (s.injectedWriteError != 0) {
         errno = s.injectedWriteError;
         return false;
@@ -300,14 +427,11 @@ long ReadGameFile(const char* path, uint8_t* out, size_t capacity) {
         s.readProblem = s.gameFilesProblem;
         return -1;
     }
-    std::FILE* f = OpenForRead(fs::path(Root()) / path);
-    if (!f) {
-        s.readProblem = errno == ENOENT ? "not found" : std::strerror(errno);
-        return -1;
-    }
-    const long n = ReadWhole(f, out, capacity);
-    s.readProblem = n < 0 ? "read error" : "";
-    std::fclose(f);
+    OpenedFile f;
+    if (!OpenPlainFile(fs::path(Root()) / path, f, s.readProblem)) return -1;
+    const long n = ReadOpened(f, out, capacity);
+    s.readProblem = n < 0 ? "cut short while it was read" : "";
+    std::fclose(f.file);
     return n;
 }
 
@@ -321,12 +445,19 @@ const char* UserPath(const char* relative) {
 }
 
 long ReadUserFile(const char* relative, uint8_t* out, size_t capacity) {
-    std::FILE* f = std::fopen(UserPath(relative), "rb");
-    if (!f) return -1;
-    const long n = ReadWhole(f, out, capacity);
-    std::fclose(f);
+    auto& s = State();
+    OpenedFile f;
+    if (!OpenPlainFile(UserPath(relative), f, s.userReadProblem)) return -1;
+    const long n = ReadOpened(f, out, capacity);
+    if (n < 0) {
+        s.userReadProblem = "cut short while it was read";
+        errno = EIO;
+    }
+    std::fclose(f.file);
     return n;
 }
+
+const char* UserReadProblem() { return State().userReadProblem.c_str(); }
 
 int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size) {
     const fs::path path = UserPath(relative);
@@ -336,7 +467,7 @@ int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size) {
     const int fd = OpenForWrite(temp, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return WriteFailed(relative, "write", temp, errno);
     // The bytes reach the disk before the name does: a power cut leaves the old file or the new.
-    if (!WriteAll(fd, bytes, size) || FlushToDisk(fd) != 0) {
+    if (!WriteAll(fd, bytes, size) || FaultInjected() || FlushToDisk(fd) != 0) {
         const int error = errno;
         ::close(fd);
         fs::remove(temp, ec);
@@ -347,7 +478,7 @@ int ReplaceUserFile(const char* relative, const uint8_t* bytes, size_t size) {
         fs::remove(temp, ec);
         return WriteFailed(relative, "write", temp, error);
     }
-    if (RenameOver(temp, path) != 0) {
+    if (FaultInjected() || RenameOver(temp, path) != 0) {
         const int error = errno;
         fs::remove(temp, ec);
         return WriteFailed(relative, "replace", path, error);
@@ -365,7 +496,15 @@ const char* TakeNotice() {
     return s.notice.c_str();
 }
 
-void UseLogFolder(const char* folder) { State().logFolder = folder; }
+void UseLogFolder(const char* folder) {
+    State().logFolder = folder;
+    detail::BeginLog();
+}
+
+const char* LogPath() {
+    auto& s = State();
+    return !s.logBegun.empty() && s.logWritable ? s.logBegun.c_str() : nullptr;
+}
 
 void Log(const char* format, ...) {
     char line[1024];

@@ -15,7 +15,8 @@ namespace kit {
 
 // ---- Set-up, before Start ---------------------------------------------------------------
 
-// The kit's log goes to <folder>/Log.txt, beside the settings files.
+// The kit's log goes to <folder>/Log.txt, beside the settings files. Called once at each start:
+// the log is begun anew there, its first line naming the game's version and the date.
 void UseLogFolder(const char* folder);
 // Largest width among the display modes (0 when there is no display or none is known).
 int LargestDisplayWidth();
@@ -134,7 +135,8 @@ void Sleep(int milliseconds);
 // Reads a game file (e.g. "game_files/sound/x.wav") from the game_files folder beside the
 // program, or, when that folder is absent, from the game_files.dat archive.
 // Returns the byte count, or -1 when the file cannot be read; at most `capacity` bytes are
-// stored (call with capacity 0 to learn the size).
+// stored (call with capacity 0 to learn the size, which reads nothing). Only plain files are
+// read: a folder, a FIFO or a device in a game file's place is refused at once.
 long ReadGameFile(const char* path, uint8_t* out, size_t capacity);
 
 // The first game file that failed to load since the kit started, with the reason
@@ -145,9 +147,13 @@ const char* LoadFailure();
 // beside the program when both can be written there, else the user's data folder (the log says
 // which, and a notice tells the player). Returns e.g. "<root>/save_files/config.dat".
 const char* UserPath(const char* relative);
-// Reads up to `capacity` bytes of a user file; -1 when it cannot be opened (errno says why).
-// The whole size is returned even when it is larger than capacity.
+// Reads up to `capacity` bytes of a user file; -1 when it cannot be read (errno and
+// UserReadProblem say why). The whole size, from the open file's metadata, is returned even when
+// it is larger than capacity; only the bytes stored are read. A folder, a FIFO or a device in
+// the file's place is refused at once, without waiting for it and without reading it.
 long ReadUserFile(const char* relative, uint8_t* out, size_t capacity);
+// Why the last ReadUserFile gave -1, in words ("not found", "a pipe (FIFO), not a file; not read").
+const char* UserReadProblem();
 // Writes a user file whole: to a temporary file first, flushed to the disk, renamed over the
 // old one, and the folder flushed too, so a crash, a power cut or a full disk leaves the old
 // file or the new one, never half a file. 0, or -1 with the old file untouched: the failure is
@@ -166,6 +172,9 @@ const char* TakeNotice();
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A line logged only the first time it is seen in a run (a file refused at every loading pass).
 void LogOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The log's path while its lines reach it, else nullptr (no folder could be written, a full
+// disk): messages point at the log only when it holds what they point at.
+const char* LogPath();
 // A fatal error: logged and printed to standard error.
 void Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -97,13 +97,23 @@ struct KitState {
     std::string loadFailure;        // the first picture or sound that failed, with the reason
     std::string logFolder = "save_files";
     std::FILE* log = nullptr;
+    std::string logBegun;           // the log this run began (a later open appends to it)
+    bool logWritable = false;       // the last line reached the log
+    std::string userReadProblem;    // why the last ReadUserFile gave -1
     std::string pathScratch;
     std::array<uint64_t, 256> loggedOnce{};   // lines LogOnce has written, hashed
     int loggedOnceCount = 0;
     bool writeFailed = false;
     std::string notice;             // the newest notice for the player
     bool noticePending = false;
-    int injectedWriteError = 0;     // tests: every user file write fails with this errno
+    // Tests: write faults. Every write, flush and rename of a user file counts one operation;
+    // operation number failAt (1-based) fails with failError, and with failForever every one after
+    // it too. injectedWriteError != 0 fails every write.
+    int injectedWriteError = 0;
+    int64_t fileOperations = 0;
+    int64_t failAt = 0;
+    bool failForever = false;
+    int failError = 0;
 };
 
 KitState& State();
@@ -135,6 +145,9 @@ void ResetState();            // frees every picture, sound and file; back to a 
 void CloseFiles();
 uint32_t FoldPad(const KitState& s);   // keyboard and controller into pad bits
 int ScancodeOf(int key);               // classic scan code -> SDL scancode (0 when unknown)
+// Begins the log anew (its first line names the version and the date); a run's later opens
+// append to it.
+void BeginLog();
 // Writes a line to the log; when the log cannot take it, to standard error. True when it went
 // to the log.
 bool WriteLogLine(const char* line);
@@ -155,5 +168,9 @@ void NoteFatal(const char* line);
 // Checks a picture file's header before it is decoded: "" when it is a PNG the game could use,
 // else why it is refused.
 std::string PictureProblem(const uint8_t* bytes, size_t size);
+// Walks every chunk of a PNG whose header PictureProblem has passed: "" when each chunk lies
+// within the file, the critical chunks come in their order and the image data is within the
+// picture limit, else why it is refused. The decoder never reads past the end of such a file.
+std::string PngChunkProblem(const uint8_t* bytes, size_t size);
 
 }  // namespace kit::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "frame/game.h"
@@ -34,14 +35,23 @@ constexpr int32_t kDefaultMasks[4] = {0x10, 0x20, 0x40, 0x80};
 long ReadRecordFile(const char* path, uint8_t* buf, size_t size) {
     const long got = kit::ReadUserFile(path, buf, size);
     if (got < 0) {
-        const int error = errno;
-        kit::Log("%s: %s; defaults used", path, error == ENOENT ? "not found" : std::strerror(error));
+        kit::Log("%s: %s; defaults used", path, kit::UserReadProblem());
     } else if (got < static_cast<long>(size)) {
         kit::Log("%s: %ld bytes, shorter than its %zu-byte record; defaults used", path, got, size);
     } else if (got > static_cast<long>(size)) {
         kit::Log("%s: %ld bytes; its first %zu are read", path, got, size);
     }
     return got;
+}
+
+// Brings a field read from a file into lo..hi; a value outside is logged with what it became.
+template <typename T>
+void Mend(const char* path, const char* field, T& value, int32_t lo, int32_t hi) {
+    const int64_t was = value;
+    if (was >= lo && was <= hi) return;
+    value = static_cast<T>(was < lo ? lo : hi);
+    kit::Log("%s: %s %lld is out of range %d..%d; it gets %d", path, field, static_cast<long long>(was), lo, hi,
+             static_cast<int>(value));
 }
 
 // Logs a record that was read whole but refused for its marker.
@@ -127,8 +137,8 @@ void ReadScreenSettings(Game& g) {
         LogMarker(kScreenFile, buf, size, sizeof buf);
         r = ScreenSettings{};
     }
-    r.windowMode = std::clamp(r.windowMode, 0, 2);
-    r.scale = std::clamp(r.scale, 0, 3);
+    Mend(kScreenFile, "window mode", r.windowMode, 0, 2);
+    Mend(kScreenFile, "scale", r.scale, 0, 3);
 }
 
 void ReadConfig(Game& g) {
@@ -143,6 +153,10 @@ void ReadConfig(Game& g) {
         if (repaired & (1 << k))
             kit::Log("%s: action %d has button mask 0x%X, not one button; it gets 0x%X", kConfigFile, k + 1,
                      static_cast<unsigned>(Get(buf + 12 + 4 * k)), static_cast<unsigned>(g.settings.config.actionMask[k]));
+    ConfigRecord& c = g.settings.config;
+    Mend(kConfigFile, "music volume level", c.musicVolumeLevel, 0, 16);
+    Mend(kConfigFile, "effect volume level", c.effectVolumeLevel, 0, 16);
+    Mend(kConfigFile, "frame-rate hidden flag", c.frameRateHidden, 0, 1);
     ApplyVolumes(g);
 }
 
@@ -158,6 +172,17 @@ void ReadProgress(Game& g) {
         std::memset(r.floorCleared, 0, sizeof r.floorCleared);
         std::memset(r.kindMet, 0, sizeof r.kindMet);
     }
+    char field[32];
+    Mend(kProgressFile, "cleared-floor count", r.clearedCount, 0, kBuiltInFloors);
+    for (int f = 0; f < kBuiltInFloors; ++f) {
+        std::snprintf(field, sizeof field, "floor %d cleared flag", f);
+        Mend(kProgressFile, field, r.floorCleared[f], 0, 1);
+    }
+    for (int k = 0; k < kKinds; ++k) {
+        std::snprintf(field, sizeof field, "kind %d met flag", k);
+        Mend(kProgressFile, field, r.kindMet[k], 0, 1);
+    }
+    Mend(kProgressFile, "all-kinds-met flag", r.allKindsMet, 0, 1);
 }
 
 int WriteScreenSettings(Game& g) {

@@ -60,8 +60,10 @@ bool DecodeConfig(const uint8_t* bytes, long size, ConfigRecord& r, int* repaire
 void EncodeProgress(const ProgressRecord& r, uint8_t out[kProgressFileSize]);
 bool DecodeProgress(const uint8_t* bytes, long size, ProgressRecord& r);
 
-// Reading: the file's record or the defaults. The screen settings are then clamped to
-// window mode 0..2 and scale 0..3. ReadConfig also applies the volumes.
+// Reading: the file's record or the defaults. Every field is then brought into its range, and
+// each value mended is logged: window mode 0..2 and scale 0..3; volume levels 0..16 and the
+// frame-rate flag 0..1; the cleared-floor count 0..101 and every flag 0..1 (the all-kinds-met
+// flag is kept as read, not recomputed). ReadConfig also applies the volumes.
 void ReadScreenSettings(Game& g);
 void ReadConfig(Game& g);
 void ReadProgress(Game& g);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "bytes.h"
 #include "headless_test.h"
 #include "kit/kit.h"
 #include "storage/storage.h"
@@ -18,15 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::vector<uint8_t> Le(std::initializer_list<int32_t> values) {
-    std::vector<uint8_t> b;
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return b;
-}
 
 // A save.dat with floors 0..4 cleared.
 std::vector<uint8_t> FiveFloorsCleared() {

@@ -21,6 +21,11 @@ void SetDataFolder(const std::string& folder);
 // Makes every user file write fail with this errno from now on (0: writes work again), as a
 // full disk would.
 void FailWrites(int error);
+// Counts every write, flush to disk and rename of a user file from now on, and makes operation
+// number n (1-based) fail with errno `error`, and with `forever` every one after it too (n = 0:
+// none fails). FileOperations is the count so far.
+void FailFileOperation(int64_t n, bool forever, int error);
+int64_t FileOperations();
 // Messages shown with ShowMessage and fatal lines, since the last SetUserRoot.
 std::vector<std::string> Messages();
 std::vector<std::string> FatalLines();

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "kit/state.h"
@@ -34,17 +35,28 @@ struct Headless {
 };
 
 Headless& H() {
-    static Headless h;
-    if (h.played.capacity() == 0) h.played.reserve(4096);   // kept without allocating later
+    static Headless h = [] {
+        Headless made;
+        made.played.reserve(4096);   // kept without allocating later
+        return made;
+    }();
     return h;
+}
+
+// The mixer and the played-sound list: the solver plays floors on several threads at once, and
+// each may start or stop a tune.
+std::mutex& SoundMutex() {
+    static std::mutex m;
+    return m;
 }
 
 }  // namespace
 
 namespace detail {
-void LockAudio() {}
-void UnlockAudio() {}
+void LockAudio() { SoundMutex().lock(); }
+void UnlockAudio() { SoundMutex().unlock(); }
 void NotePlayed(int handle, bool looped) {
+    const std::lock_guard<std::mutex> lock(SoundMutex());
     auto& played = H().played;
     if (played.size() < played.capacity()) played.push_back({handle, looped});
 }
@@ -65,6 +77,7 @@ void SetUserRoot(const std::string& folder) {
     State().userCandidate = folder;
     State().dataFolder.clear();
     State().injectedWriteError = 0;
+    FailFileOperation(0, false, 0);
     H().messages.clear();
     H().fatalLines.clear();
 }
@@ -73,6 +86,14 @@ void SetDataFolder(const std::string& folder) {
     State().dataFolder = folder;
 }
 void FailWrites(int error) { State().injectedWriteError = error; }
+void FailFileOperation(int64_t n, bool forever, int error) {
+    auto& s = State();
+    s.fileOperations = 0;
+    s.failAt = n;
+    s.failForever = forever;
+    s.failError = error;
+}
+int64_t FileOperations() { return State().fileOperations; }
 std::vector<std::string> Messages() { return H().messages; }
 std::vector<std::string> FatalLines() { return H().fatalLines; }
 void SetDisplay(bool present, int largestWidth, bool answerYes) {
@@ -95,6 +116,7 @@ void RequestQuit() { H().quit = true; }
 void FailNextStart() { H().failNextStart = true; }
 int32_t Clock() { return H().clock; }
 std::vector<PlayedSound> TakePlayedSounds() {
+    const std::lock_guard<std::mutex> lock(SoundMutex());
     std::vector<PlayedSound> list(H().played);
     H().played.clear();
     return list;
@@ -140,6 +162,7 @@ bool SavePicture(int handle, const std::string& path) {
 
 void MixAudio(int16_t* out, int frames) {
     auto& s = State();
+    const std::lock_guard<std::mutex> lock(SoundMutex());
     if (s.mixer) {
         s.mixer->Mix(out, frames);
     } else {
@@ -171,7 +194,10 @@ int Start(const WindowSetup& setup) {
     h.presented = 0;
     h.keyWaits = 0;
     h.quit = false;
-    h.played.clear();
+    {
+        const std::lock_guard<std::mutex> lock(SoundMutex());
+        h.played.clear();
+    }
     if (h.failNextStart) {
         h.failNextStart = false;
         Fatal("cannot open the window: no display (the test asked for a failed start)");
