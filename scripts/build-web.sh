@@ -105,22 +105,26 @@ build_library() {   # <source package> <cmake options...>
   fi
   say "building $pkg $version"
   local dir; dir=$(find "$cache/src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
-  if [ "$pkg" = zlib ] && [ ! -f "$dir/win32/zlib1.rc" ]; then
-    # zlib's CMake file lists the Windows DLL's resource script, which Debian's source lacks;
-    # nothing here compiles it.
-    mkdir -p "$dir/win32" && : > "$dir/win32/zlib1.rc"
-  fi
   rm -rf "$cache/build/$pkg"
-  nice -n 10 emcmake cmake -S "$dir" -B "$cache/build/$pkg" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/build/$pkg.log" 2>&1 \
-    && nice -n 10 cmake --build "$cache/build/$pkg" -j"$jobs" >>"$cache/build/$pkg.log" 2>&1 \
-    && cmake --install "$cache/build/$pkg" >>"$cache/build/$pkg.log" 2>&1 \
-    || { tail -30 "$cache/build/$pkg.log"; echo "building $pkg failed: $cache/build/$pkg.log"; exit 1; }
+  if [ "$pkg" = zlib ]; then
+    # zlib's CMake file builds its shared and static library under one name, which clash where
+    # there are no shared libraries; its own configure script builds the static one alone.
+    cp -r "$dir" "$cache/build/$pkg"
+    (cd "$cache/build/$pkg" && nice -n 10 emconfigure ./configure --static --prefix="$prefix" \
+       && nice -n 10 emmake make -j"$jobs" libz.a && emmake make install) >"$cache/build/$pkg.log" 2>&1 \
+      || { tail -30 "$cache/build/$pkg.log"; echo "building $pkg failed: $cache/build/$pkg.log"; exit 1; }
+  else
+    nice -n 10 emcmake cmake -S "$dir" -B "$cache/build/$pkg" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+      -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/build/$pkg.log" 2>&1 \
+      && nice -n 10 cmake --build "$cache/build/$pkg" -j"$jobs" >>"$cache/build/$pkg.log" 2>&1 \
+      && cmake --install "$cache/build/$pkg" >>"$cache/build/$pkg.log" 2>&1 \
+      || { tail -30 "$cache/build/$pkg.log"; echo "building $pkg failed: $cache/build/$pkg.log"; exit 1; }
+  fi
   touch "$prefix/.built-$pkg-$version"
 }
 lib_started=$(date +%s)
-build_library zlib -DZLIB_BUILD_EXAMPLES=OFF
+build_library zlib
 build_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 build_library libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF

@@ -5,8 +5,8 @@
 //
 // The page's replay hook (index.html?replay=FILE[&floor=N]) plays a replay as the input, one
 // replay frame per game frame on a virtual clock, from the program's start or from built-in
-// floor N's start, the way build/run does: the run is the one the desktop plays. The page
-// reads the run's state with horotamu_status.
+// floor N's start (0 is the first floor), the way build/run does: the run is the one the
+// desktop plays. The page reads the run's state with horotamu_status.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -21,32 +21,26 @@
 #include "frame/main_loop.h"
 #include "input/replay.h"
 #include "kit/kit.h"
+#include "kit/web/pacing.h"
 #include "kit/web/web.h"
 #include "storage/storage.h"
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
-// A frame is run once at least this much time is owed: the intervals of a 60 Hz display jitter
-// around 16.7 ms, and waiting for the full amount would skip a frame now and then.
-constexpr double kFrameSlackMs = 2.0;
-// After a stall (a hidden tab, a slow machine) the game runs at most this many frames in one
-// animation frame and forgets the rest of the time owed: it slows down rather than racing.
-constexpr int kMaxFramesPerStep = 4;
-
 Game game;
 FrameOutcome outcome = FrameOutcome::kContinue;
 bool stopped = false;   // the failure screen stays up; the game cannot go on
-double last = -1.0, owed = 0.0;
+kit::web::Pacing pacing;
 int framesRun = 0;
 bool titleReached = false;
+int presented = 0;   // pictures copied to the canvas
 
 struct ReplayHook {
     bool active = false;
     Replay replay;
-    int floor = -1;          // built-in floor index (0-based), or -1: from the program's start
+    int floor = -1;          // built-in floor 0..100, or -1: from the program's start
     int frame = 0;           // replay frames played
-    int clearedAt = -1;      // replay frame at which the floor was over, cleared
+    int clearedAt = -1;      // frames played when the player first was out, cleared (or caught)
     int caughtAt = -1;
     int stopAfter = -1;      // frames after which the game is held still (its picture kept), or -1
     std::string error;
@@ -96,11 +90,12 @@ void RunOneFrame() {
     }
     if (hook.active) {
         ++hook.frame;
-        if (game.flow.floorOver && hook.clearedAt < 0 && hook.caughtAt < 0)
-            (game.player.state == kOutCleared ? hook.clearedAt : hook.caughtAt) = hook.frame;
+        if (hook.clearedAt < 0 && game.player.state == kOutCleared) hook.clearedAt = hook.frame;
+        if (hook.caughtAt < 0 && game.player.state == kOutCaught) hook.caughtAt = hook.frame;
     }
     if (outcome == FrameOutcome::kContinue) return;
     const bool failed = game.frame.scene == kSceneWaitToEnd;
+    if (kit::web::ShowNewestPicture()) ++presented;   // the last picture stays on the canvas
     FinishProgram(game, outcome);
     if (failed) {
         Stop();   // the failure screen says what failed; the page keeps it shown
@@ -112,19 +107,10 @@ void RunOneFrame() {
 }
 
 void Step() {
-    const double now = emscripten_get_now();
-    if (last < 0) last = now;
-    owed += now - last;
-    last = now;
-    int frames = 0;
+    const int frames = pacing.FramesAt(emscripten_get_now());
     const auto held = [] { return hook.active && hook.stopAfter >= 0 && hook.frame >= hook.stopAfter; };
-    while (!stopped && !held() && owed >= kFrameMs - kFrameSlackMs && frames < kMaxFramesPerStep) {
-        RunOneFrame();
-        owed -= kFrameMs;
-        ++frames;
-    }
-    if (frames == kMaxFramesPerStep && owed > kFrameMs) owed = 0.0;
-    kit::web::ShowNewestPicture();
+    for (int i = 0; i < frames && !stopped && !held(); ++i) RunOneFrame();
+    if (kit::web::ShowNewestPicture()) ++presented;
 }
 
 bool ReadText(const char* path, std::string& text) {
@@ -136,12 +122,13 @@ bool ReadText(const char* path, std::string& text) {
 }
 
 // The page's arguments: --replay FILE (a file the page has put in its memory), --floor N
-// (1..101, as the floors are shown) and --frames N (the game holds still after N frames).
+// (0..100, as build/run takes it: 0 is the first floor) and --frames N (the game holds still
+// after N frames).
 void ReadHook(int argc, char** argv) {
     const char* path = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--replay") == 0) path = argv[i + 1];
-        if (std::strcmp(argv[i], "--floor") == 0) hook.floor = std::atoi(argv[i + 1]) - 1;
+        if (std::strcmp(argv[i], "--floor") == 0) hook.floor = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--frames") == 0) hook.stopAfter = std::atoi(argv[i + 1]);
     }
     if (!path) return;
@@ -160,6 +147,17 @@ void ReadHook(int argc, char** argv) {
 }
 
 std::string status;
+
+// Text as a JSON string's contents.
+std::string Escaped(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        if (*c == '\n') out += "\\n";
+        else if (static_cast<unsigned char>(*c) >= 0x20) out += *c;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -183,8 +181,9 @@ EMSCRIPTEN_KEEPALIVE void horotamu_page_hidden() {
 // The newest picture, 320 × 240 ARGB words, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const uint32_t* horotamu_picture() { return kit::web::NewestPicture(); }
 
-// How the game stands, as JSON: the scene, frames run, the replay hook's progress and how its
-// floor ended, the floors cleared, and the user floor slots (1..15) that hold a saved floor.
+// How the game stands, as JSON: the scene, frames run, pictures presented, the replay hook's
+// progress and how its floor ended, the floors cleared, the user floor slots (1..15) that hold
+// a saved floor, and the notice on the screen.
 EMSCRIPTEN_KEEPALIVE const char* horotamu_status() {
     char user[64] = "";
     for (int slot = 0; slot < kUserFloors; ++slot) {
@@ -192,13 +191,14 @@ EMSCRIPTEN_KEEPALIVE const char* horotamu_status() {
         const size_t used = std::strlen(user);
         std::snprintf(user + used, sizeof user - used, "%s%d", used ? "," : "", slot + 1);
     }
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof text,
-                  "{\"scene\":%d,\"frames\":%d,\"stopped\":%s,\"replay\":%s,\"replayError\":\"%s\","
-                  "\"replayFrame\":%d,\"clearedAt\":%d,\"caughtAt\":%d,\"floorsCleared\":%d,\"userFloors\":[%s]}",
-                  game.frame.scene, framesRun, stopped ? "true" : "false", hook.active ? "true" : "false",
+                  "{\"scene\":%d,\"frames\":%d,\"presented\":%d,\"stopped\":%s,\"replay\":%s,\"replayError\":\"%s\","
+                  "\"replayFrame\":%d,\"clearedAt\":%d,\"caughtAt\":%d,\"floorsCleared\":%d,\"userFloors\":[%s],\"notice\":\"%s\"}",
+                  game.frame.scene, framesRun, presented, stopped ? "true" : "false", hook.active ? "true" : "false",
                   hook.error.empty() ? "" : "bad replay", hook.frame, hook.clearedAt, hook.caughtAt,
-                  game.settings.progress.clearedCount, user);
+                  game.settings.progress.clearedCount, user,
+                  game.frame.noticeFrames > 0 ? Escaped(game.frame.notice).c_str() : "");
     status = text;
     return status.c_str();
 }

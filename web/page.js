@@ -224,6 +224,7 @@
   window.horotamu = {
     storage: storage,
     idle: idle,
+    sync: sync,
     startedAt: function () { return shownAt; },
     status: function () { return JSON.parse(Module.UTF8ToString(Module._horotamu_status())); },
     // The newest picture as 320 × 240 RGBA bytes.

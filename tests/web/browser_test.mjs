@@ -123,7 +123,7 @@ async function run() {
   everyKind.writeInt32LE(1, 128);
   await page.evaluate((bytes) => {
     FS.writeFile('/save_files/save.dat', new Uint8Array(bytes));
-    FS.rename('/save_files/save.dat', '/save_files/save.dat');   // written back as a save is
+    window.horotamu.sync();
   }, Array.from(everyKind));
   await storageIdle();
   await open('?replay=test/editor_save.replay');
@@ -154,16 +154,14 @@ async function run() {
     .map((m) => [m.name, m.value]));
   const before = await metric();
   const s0 = await status();
-  const presented0 = await page.evaluate(() => window.horotamu.presented());
-  const t0 = Date.now();
+    const t0 = Date.now();
   await page.waitForTimeout(5000);
   const after = await metric();
   const s1 = await status();
-  const presented1 = await page.evaluate(() => window.horotamu.presented());
-  const seconds = (Date.now() - t0) / 1000;
+    const seconds = (Date.now() - t0) / 1000;
   const frames = s1.frames - s0.frames;
   figures.gameFramesPerSecond = +(frames / seconds).toFixed(1);
-  figures.presentedPerSecond = +((presented1 - presented0) / seconds).toFixed(1);
+  figures.presentedPerSecond = +((s1.presented - s0.presented) / seconds).toFixed(1);
   figures.mainThreadCpuMsPerFrame = +((after.TaskDuration - before.TaskDuration) * 1000 / frames).toFixed(3);
   figures.scriptMsPerFrame = +((after.ScriptDuration - before.ScriptDuration) * 1000 / frames).toFixed(3);
   console.log(`figures ${JSON.stringify(figures)}`);
