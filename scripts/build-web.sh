@@ -35,6 +35,10 @@ say() { printf '[%4ds] %s\n' $(( $(date +%s) - started )) "$*"; }
 # emcc's optimiser runs on node and needs Debian's node modules (acorn) whichever node is first
 # on PATH; its cache of the C and C++ runtime is Debian's prebuilt one.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+# CMake's checks that run a test program run it on node: without the thread option emscripten
+# would add, which a newer node refuses, and without node's own fetch, which this emscripten's
+# programs would take for a browser's and fail to load their .wasm with.
+emulator="-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node || echo /usr/bin/node);--no-experimental-fetch"
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-$(command -v ccache || true)}
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-$(command -v ccache || true)}
 
@@ -84,10 +88,10 @@ source_lists() {   # the deb-src entries of the system's own archives, in the ca
 build_library() {   # <source package> <cmake options...>
   local pkg=$1; shift
   local stamp version="" versions
-  for stamp in "$prefix"/.built-"$pkg"-*; do
+  for stamp in "$prefix"/.built-"$pkg"-[0-9]*; do
     [ -e "$stamp" ] && return 0
   done
-  for stamp in "$cache"/src/.fetched-"$pkg"-*; do
+  for stamp in "$cache"/src/.fetched-"$pkg"-[0-9]*; do
     [ -e "$stamp" ] && version=${stamp#"$cache/src/.fetched-$pkg-"}
   done
   if [ -z "$version" ]; then
@@ -114,7 +118,7 @@ build_library() {   # <source package> <cmake options...>
        && nice -n 10 emmake make -j"$jobs" libz.a && emmake make install) >"$cache/build/$pkg.log" 2>&1 \
       || { tail -30 "$cache/build/$pkg.log"; echo "building $pkg failed: $cache/build/$pkg.log"; exit 1; }
   else
-    nice -n 10 emcmake cmake -S "$dir" -B "$cache/build/$pkg" -DCMAKE_BUILD_TYPE=Release \
+    nice -n 10 emcmake cmake -S "$dir" -B "$cache/build/$pkg" -DCMAKE_BUILD_TYPE=Release "$emulator" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
       -DBUILD_SHARED_LIBS=OFF "$@" >"$cache/build/$pkg.log" 2>&1 \
       && nice -n 10 cmake --build "$cache/build/$pkg" -j"$jobs" >>"$cache/build/$pkg.log" 2>&1 \
@@ -154,7 +158,7 @@ nice -n 10 cmake --build "$native_build" -j"$jobs" --target game_assets run >"$b
 # 4. The game for the browser, and the site.
 wasm_build="$build/wasm"; site="$build/site"
 say "building the game for the browser in $wasm_build"
-nice -n 10 emcmake cmake -S "$top/web" -B "$wasm_build" -DCMAKE_BUILD_TYPE=Release \
+nice -n 10 emcmake cmake -S "$top/web" -B "$wasm_build" -DCMAKE_BUILD_TYPE=Release "$emulator" \
   -DHOROTAMU_WEB_PREFIX="$prefix" -DHOROTAMU_NATIVE_BUILD="$native_build" -DHOROTAMU_SITE_DIR="$site" \
   >"$build/wasm-configure.log" 2>&1 || { tail -30 "$build/wasm-configure.log"; exit 1; }
 nice -n 10 cmake --build "$wasm_build" -j"$jobs" >"$build/wasm-build.log" 2>&1 \
@@ -162,8 +166,15 @@ nice -n 10 cmake --build "$wasm_build" -j"$jobs" >"$build/wasm-build.log" 2>&1 \
 version=$(sed -n 's/^set(HOROTAMU_VERSION "\([^"]*\)").*/\1/p' "$top/packaging/CMakeLists.txt")
 zip="$build/packages/horotamu-$version-web.zip"
 mkdir -p "$build/packages"; rm -f "$zip"
-(cd "$site" && zip -q -9 -r "$zip" index.html page.js page.css icon.png horotamu.js horotamu.wasm horotamu.data)
-say "game built ($(( $(date +%s) - game_started ))s): $site, $zip $(du -k "$zip" | cut -f1) KiB"
+site_files=(index.html page.js page.css icon.png horotamu.js horotamu.wasm horotamu.data)
+(cd "$site" && zip -q -9 "$zip" "${site_files[@]}")
+# What a visitor downloads: each file as a server sends it compressed (gzip -9), and as it is.
+raw=0; packed=0
+for f in "${site_files[@]}"; do
+  raw=$(( raw + $(stat -c %s "$site/$f") )); packed=$(( packed + $(gzip -9c "$site/$f" | wc -c) ))
+done
+say "game built ($(( $(date +%s) - game_started ))s): $site, $((raw / 1024)) KiB to download," \
+  "$((packed / 1024)) KiB compressed; $zip $(du -k "$zip" | cut -f1) KiB"
 
 if [ $test -eq 1 ]; then
   bash "$top/tests/web/browser_test.sh" "$site" "$native_build"

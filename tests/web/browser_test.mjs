@@ -9,7 +9,8 @@
 //      desktop's for the same saved progress;
 //   4. a user floor made and saved in the editor is still there after a reload, byte for byte
 //      the file the desktop saves from the same input;
-//   5. nothing was written to the browser's console as an error, and no page error was thrown.
+//   5. a save the browser refuses to store is told on the screen, and the game goes on;
+//   6. nothing was written to the browser's console as an error, and no page error was thrown.
 // Then prints the figures: page open to title, CPU per frame of the main thread while floor 1
 // plays, frames presented per second.
 import { chromium } from 'playwright-core';
@@ -138,7 +139,23 @@ async function run() {
   check(Buffer.from(map).equals(desktopMap), 'the saved user floor is the desktop\'s file, byte for byte',
         `${map.length} bytes, desktop ${desktopMap.length}`);
 
-  // 5. Figures: page open to title, then floor 1 played again for the main thread's CPU and the
+  // 5. The browser refuses to store a save (its storage is full): the player is told on the
+  //    screen, as a failed save is on the desktop, and the game goes on.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException('the storage is full', 'QuotaExceededError');
+    };
+    window.Module._horotamu_page_hidden();   // what leaving the page writes
+  });
+  await storageIdle();
+  const refused = await waitFor('the notice', (s) => s.notice !== '', 10000).catch((e) => ({ notice: e.message }));
+  check(/^Could not save to the browser's storage:\n.*storage is full/.test(refused.notice),
+        'a save the browser refuses is told on the screen', JSON.stringify(refused.notice));
+  const goingOn = await status();
+  await page.waitForTimeout(300);
+  check((await status()).frames > goingOn.frames, 'the game goes on after a refused save');
+
+  // 6. Figures: page open to title, then floor 1 played again for the main thread's CPU and the
   //    frames presented.
   const figures = {};
   const session = await context.newCDPSession(page);
