@@ -31,14 +31,19 @@ const browser = await chromium.launch({
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
 });
-const context = await browser.newContext({ viewport: { width: 960, height: 800 } });
-const page = await context.newPage();
 const problems = [];
-page.on('console', (m) => {
-  if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
-});
-page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+// A page of a new browser profile (empty storage and cache), watched for errors.
+async function newPage() {
+  const context = await browser.newContext({ viewport: { width: 960, height: 800 } });
+  const p = await context.newPage();
+  p.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  p.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  return p;
+}
+let page = await newPage();
 
 let passed = 0, failed = 0;
 function check(ok, what, detail = '') {
@@ -155,10 +160,11 @@ async function run() {
   await page.waitForTimeout(300);
   check((await status()).frames > goingOn.frames, 'the game goes on after a refused save');
 
-  // 6. Figures: page open to title, then floor 1 played again for the main thread's CPU and the
-  //    frames presented.
+  // 6. Figures, in a new profile: the page opened to its title with nothing cached, then floor 1
+  //    played for the main thread's CPU and the frames presented.
   const figures = {};
-  const session = await context.newCDPSession(page);
+  page = await newPage();
+  const session = await page.context().newCDPSession(page);
   await session.send('Performance.enable');
   const opened = Date.now();
   await page.goto(`${siteUrl}/index.html`);
@@ -171,11 +177,11 @@ async function run() {
     .map((m) => [m.name, m.value]));
   const before = await metric();
   const s0 = await status();
-    const t0 = Date.now();
+  const t0 = Date.now();
   await page.waitForTimeout(5000);
   const after = await metric();
   const s1 = await status();
-    const seconds = (Date.now() - t0) / 1000;
+  const seconds = (Date.now() - t0) / 1000;
   const frames = s1.frames - s0.frames;
   figures.gameFramesPerSecond = +(frames / seconds).toFixed(1);
   figures.presentedPerSecond = +((s1.presented - s0.presented) / seconds).toFixed(1);
