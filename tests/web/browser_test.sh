@@ -27,9 +27,10 @@ cp "$top/floors/000.replay" "$here"/*.replay "$top/tests/menus/golden/title.png"
 run="$native/run" d="$work/desktop"
 # Floor 1 from its start: the frame its player is first out, cleared (state 999), counted from 1.
 mkdir -p "$d/player"
-"$run" --floor 0 --replay "$top/floors/000.replay" --trace 1 --user "$d/player" > "$d/floor.txt"
-cleared=$(awk '$6 == "state" && $7 == 999 { print $1 + 1; exit }' "$d/floor.txt")
 floor_frames=$(awk '!/^#/ && NF { n += $1 } END { print n }' "$top/floors/000.replay")
+"$run" --floor 0 --replay "$top/floors/000.replay" --frames "$floor_frames" --trace 1 --user "$d/player" \
+  > "$d/floor.txt"
+cleared=$(awk '$6 == "state" && $7 == 999 { print $1 + 1; exit }' "$d/floor.txt")
 # The floor list, from the program's start, with the progress that run saved.
 list_frames=$(awk '!/^#/ && NF { n += $1 } END { print n }' "$here/floor_list.replay")
 "$run" --replay "$here/floor_list.replay" --frames "$list_frames" --png $((list_frames - 1)) --out "$d/list" \

@@ -191,7 +191,6 @@ void ShowMessage(const char* caption, const char* text) {
 
 int Start(const WindowSetup& setup) {
     auto& s = State();
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#window");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         Fatal("cannot start in the page: %s", SDL_GetError());
         return -1;
