@@ -5,8 +5,8 @@
 //   1. the title, as the desktop draws it (its golden picture, pixel for pixel);
 //   2. floor 1 cleared by its replay through the page's replay hook, on the frame the desktop
 //      clears it;
-//   3. after a reload the game has kept the cleared floor, and the floor list it draws is the
-//      desktop's for the same saved progress;
+//   3. after a reload the game has kept the cleared floor (and its first key starts the sound),
+//      and the floor list it draws is the desktop's for the same saved progress;
 //   4. a user floor made and saved in the editor is still there after a reload, byte for byte
 //      the file the desktop saves from the same input;
 //   5. a save the browser refuses to store is told on the screen, and the game goes on;
@@ -113,6 +113,16 @@ async function run() {
   await open('');
   const reloaded = await waitFor('the title after a reload', (s) => s.scene === 30);
   check(reloaded.floorsCleared === 1, 'after a reload one floor is cleared', JSON.stringify(reloaded));
+  // The player's first key starts the sound (the browser allows it from then on) and plays.
+  const hintBefore = await page.evaluate(() => !document.getElementById('sound-hint').hidden);
+  await page.keyboard.press('z');
+  await page.waitForTimeout(300);
+  const sound = await page.evaluate(() => ({
+    hint: !document.getElementById('sound-hint').hidden,
+    audio: window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : 'none',
+  }));
+  check(hintBefore && !sound.hint && sound.audio === 'running', 'the first key starts the sound',
+        `hint shown before ${hintBefore}, after ${sound.hint}; audio ${sound.audio}`);
   const saved = await page.evaluate(() => Array.from(FS.readFile('/save_files/save.dat')));
   writeFileSync(`${work}/save.dat`, Buffer.from(saved));
   await open(`?replay=test/floor_list.replay&frames=${desktop.floorListFrames}`);
