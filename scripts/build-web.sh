@@ -47,11 +47,15 @@ tools=(emscripten cmake pkg-config dpkg-dev zip python3)
 mapfile -t native < <(grep -v '^#' "$top/scripts/packages.txt" | grep -v '^$' | \
   grep -Ev '^(libgtest-dev|libbenchmark-dev|xvfb|xdotool|x11-apps|strace|desktop-file-utils|appstream)$')
 tools+=("${native[@]}")
-[ $test -eq 0 ] || tools+=(chromium npm)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ $test -eq 1 ]; then
+  # A node from elsewhere may bring its own npm, which Debian's npm package would conflict with.
+  command -v chromium >/dev/null || missing+=(chromium)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "Needs, as root: apt-get install ${missing[*]}"
