@@ -57,8 +57,8 @@ void Stop() {
 
 void StartGame() {
     game = Game{};
-    if (hook.active) kit::web::UseVirtualClock();
     if (hook.active) {
+        kit::web::UseVirtualClock();
         const ReplayStep first = hook.replay.At(0);
         kit::web::HoldInput(first.pad, first.escape, first.space);
     }

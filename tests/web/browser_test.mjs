@@ -5,8 +5,9 @@
 //   1. the title, as the desktop draws it (its golden picture, pixel for pixel);
 //   2. floor 1 cleared by its replay through the page's replay hook, on the frame the desktop
 //      clears it;
-//   3. after a reload the game has kept the cleared floor (and its first key starts the sound),
-//      and the floor list it draws is the desktop's for the same saved progress;
+//   3. after a reload the game has kept the cleared floor (its first key starts the sound, and
+//      Escape saves and starts it again in the page), and the floor list it draws is the
+//      desktop's for the same saved progress;
 //   4. a user floor made and saved in the editor is still there after a reload, byte for byte
 //      the file the desktop saves from the same input;
 //   5. a save the browser refuses to store is told on the screen, and the game goes on;
@@ -123,6 +124,21 @@ async function run() {
   }));
   check(hintBefore && !sound.hint && sound.audio === 'running', 'the first key starts the sound',
         `hint shown before ${hintBefore}, after ${sound.hint}; audio ${sound.audio}`);
+  // Escape ends the game as on the desktop (the settings are written) and, a page having no
+  // window to close, starts it again at its title; the page stays.
+  const syncsBefore = await page.evaluate(() => window.horotamu.storage.syncs);
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+  const restarted = await waitFor('the title again', (s) => s.scene === 30);
+  await storageIdle();
+  const escaped = await page.evaluate(() => ({
+    syncs: window.horotamu.storage.syncs,
+    config: FS.analyzePath('/save_files/config.dat').exists,
+    url: location.href,
+  }));
+  check(escaped.syncs > syncsBefore && escaped.config && restarted.floorsCleared === 1 &&
+        escaped.url.endsWith('/index.html'), 'Escape saves and starts the game again in the page',
+        JSON.stringify({ syncsBefore, ...escaped, restarted }));
   const saved = await page.evaluate(() => Array.from(FS.readFile('/save_files/save.dat')));
   writeFileSync(`${work}/save.dat`, Buffer.from(saved));
   await open(`?replay=test/floor_list.replay&frames=${desktop.floorListFrames}`);

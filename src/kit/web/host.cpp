@@ -213,8 +213,9 @@ int Start(const WindowSetup& setup) {
 }
 
 void End() {
-    if (audioDevice) SDL_CloseAudioDevice(audioDevice);
-    audioDevice = 0;
+    // The audio device stays open for the next start (after Escape): the browser may still call
+    // a closed device's callback once, into memory SDL has freed. Without a mixer it plays
+    // silence.
     if (controller) SDL_GameControllerClose(controller);
     controller = nullptr;
     newest = nullptr;
