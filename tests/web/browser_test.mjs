@@ -10,7 +10,8 @@
 //      desktop's for the same saved progress;
 //   4. a user floor made and saved in the editor is still there after a reload, byte for byte
 //      the file the desktop saves from the same input;
-//   5. a save the browser refuses to store is told on the screen, and the game goes on;
+//   5. a save the browser refuses to store is told on the screen, and the game goes on; a
+//      browser without WebAssembly, or that keeps no files, is told so;
 //   6. nothing was written to the browser's console as an error, and no page error was thrown.
 // Then prints the figures: page open to title, CPU per frame of the main thread while floor 1
 // plays, frames presented per second.
@@ -185,6 +186,22 @@ async function run() {
   const goingOn = await status();
   await page.waitForTimeout(300);
   check((await status()).frames > goingOn.frames, 'the game goes on after a refused save');
+
+  // A browser without WebAssembly, and one that keeps no files: each is told so plainly, and
+  //    the second still plays.
+  for (const [hide, expect, plays] of [['WebAssembly', /cannot run WebAssembly/, false],
+                                       ['indexedDB', /keeps no files for the page/, true]]) {
+    const bare = await newPage();
+    await bare.addInitScript((name) => { delete window[name]; }, hide);
+    await bare.goto(`${siteUrl}/index.html`);
+    await bare.waitForTimeout(plays ? 4000 : 1000);
+    const shown = await bare.evaluate(() => document.getElementById('message').textContent);
+    const running = await bare.evaluate(() => !!(window.Module && window.Module.calledRun &&
+                                                  window.horotamu.status().frames > 0));
+    check(expect.test(shown) && running === plays, `without ${hide} the page says so`,
+          JSON.stringify({ shown, running }));
+    await bare.context().close();
+  }
 
   // 6. Figures, in a new profile: the page opened to its title with nothing cached, then floor 1
   //    played for the main thread's CPU and the frames presented.
