@@ -1,9 +1,10 @@
 // The game's whole view of the platform: window, pictures, sounds, input, clock, files, log.
 //
-// Game code includes this header and nothing else of the platform. Two hosts implement it:
-// src/kit/sdl (a real window, an audio device, keyboard and game controller) and
-// src/kit/headless (a software picture, scripted input, a virtual clock), which share one
-// drawing path so that a headless frame is the picture a player sees.
+// Game code includes this header and nothing else of the platform. Three hosts implement it:
+// src/kit/sdl (a real window, an audio device, keyboard and game controller),
+// src/kit/headless (a software picture, scripted input, a virtual clock) and src/kit/web (a web
+// page's canvas, driven by the page's animation frames), which share one drawing path so that a
+// headless frame is the picture a player sees.
 //
 // Handles are plain ints. A load that fails gives -1, and a handle that failed (or 0) draws or
 // plays nothing, so a missing picture never stops a screen from drawing the rest.
