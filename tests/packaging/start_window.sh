@@ -12,22 +12,38 @@ out=$1; shift
 mkdir -p "$out"
 wait_for=${WAIT_SECONDS:-60}
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" & xvfb=$!
-display=""
-for _ in $(seq 100); do display=$(cat "$out/display"); [ -n "$display" ] && break; sleep 0.2; done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; kill $xvfb; exit 1; }
-export DISPLAY=":$display"
-# The number is written when the server listens; wait until it also answers a client, so a
-# loaded machine cannot start the game on a display that is not serving yet.
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-pid=""
+pid=""; xvfb=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  pid=""; xvfb=""
 }
 trap cleanup EXIT
 
-SDL_AUDIODRIVER=dummy "$@" >"$out/stdout.log" 2>"$out/stderr.log" & pid=$!
+# A display of its own, and the game on it.
+start() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" & xvfb=$!
+  display=""
+  for _ in $(seq 100); do display=$(cat "$out/display"); [ -n "$display" ] && break; sleep 0.2; done
+  [ -n "$display" ] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
+  export DISPLAY=":$display"
+  # The number is written when the server listens; wait until it also answers a client, so a
+  # loaded machine cannot start the game on a display that is not serving yet.
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  SDL_AUDIODRIVER=dummy "$@" >"$out/stdout.log" 2>"$out/stderr.log" & pid=$!
+}
+start "$@"
+# Now and then a fresh Xvfb that has answered xdotool still refuses the game's first connection
+# (seen a few times in a hundred starts on a virtual machine): the game then rightly says it found
+# no display and ends at once. That is the server's start, not the game: start both again, twice
+# at most, and say so.
+for attempt in 1 2; do
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || ! grep -q "no display" "$out/stderr.log" || {
+    echo "the new X server refused the game's first connection: starting both again"
+    cleanup; start "$@"; continue; }
+  break
+done
 
 # The window whose name is exactly $1 (or, with a second argument "prefix", begins with $1), or
 # nothing.

@@ -81,7 +81,7 @@ std::string RelaxReport::Line() const {
     char line[200];
     std::snprintf(line, sizeof line,
                   "# relaxed: %d moves of %d changes of input to the middle of their windows in %d passes, %d "
-                  "stands before jumps; %d play frames, %d before\n",
+                  "stands before jumps, %d play frames, %d before\n",
                   moved, changes, passes, stands, framesAfter, framesBefore);
     return line;
 }
