@@ -82,7 +82,7 @@ build_library() {   # <source package> <cmake options...>
   local pkg=$1; shift
   # The newest version whose source can be fetched (a mirror may lack the security archive's).
   local versions version="" stamp
-  versions=$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -Vr | uniq)
+  versions=$( (apt-cache showsrc "$pkg" 2>/dev/null || true) | sed -n 's/^Version: //p' | sort -Vr | uniq)
   if [ -z "$versions" ]; then
     # No source lists (they went with the deb-src file): the build already in the cache serves.
     compgen -G "$prefix/.built-$pkg-*" >/dev/null && return 0
