@@ -1,6 +1,6 @@
-// The devices of the window hosts (the desktop's and the page's, both through SDL): the keyboard
-// and the first game controller (hot-plugged too), read into the kit's input state once per
-// frame. A key or a controller button pressed and released between two frames counts as held
+// The devices of the window hosts (the desktop's and the page's, both through SDL): the audio
+// device the mixer feeds, the keyboard and the first game controller (hot-plugged too), read
+// into the kit's input state once per frame. A key or a controller button pressed and released between two frames counts as held
 // for one frame, so a quick tap is never lost, whichever device it came from.
 //
 // Controller: d-pad and left stick give the directions; A B X Y, left and right shoulder, back
@@ -55,7 +55,36 @@ bool IsOpenController(SDL_JoystickID which) {
     return controller && which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
 }
 
+void MixCallback(void*, Uint8* stream, int length) {
+    auto& s = State();
+    if (s.mixer) {
+        s.mixer->Mix(reinterpret_cast<int16_t*>(stream), length / (Mixer::kChannels * 2));
+    } else {
+        SDL_memset(stream, 0, length);
+    }
+}
+
 }  // namespace
+
+SDL_AudioDeviceID OpenAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log("no sound: %s", SDL_GetError());
+        return 0;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = Mixer::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = Mixer::kChannels;
+    want.samples = 1024;
+    want.callback = MixCallback;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        Log("no sound: %s", SDL_GetError());
+        return 0;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return device;
+}
 
 void OpenFirstController() {
     if (controller) return;

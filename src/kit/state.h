@@ -150,6 +150,9 @@ uint32_t FoldPad(const KitState& s);   // keyboard and controller into pad bits
 // pressed since its last call counted as held.
 void OpenFirstController();
 void CloseController();
+// Opens and starts the audio device, played by the mixer: its id, or 0 (logged) when there is
+// none.
+SDL_AudioDeviceID OpenAudioDevice();
 void HandleDeviceEvent(const SDL_Event& e);
 void ReadHeldDevices();
 int ScancodeOf(int key);               // classic scan code -> SDL scancode (0 when unknown)

@@ -27,33 +27,9 @@ bool newestCopied = true;
 bool virtualClock = false;
 int32_t clock = 0;
 
-void MixCallback(void*, Uint8* stream, int length) {
-    auto& s = State();
-    if (s.mixer) {
-        s.mixer->Mix(reinterpret_cast<int16_t*>(stream), length / (Mixer::kChannels * 2));
-    } else {
-        SDL_memset(stream, 0, length);
-    }
-}
-
 void OpenAudio() {
     if (audioDevice || !soundWanted || !State().started) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log("no sound: %s", SDL_GetError());
-        return;
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = Mixer::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = Mixer::kChannels;
-    want.samples = 1024;
-    want.callback = MixCallback;
-    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audioDevice == 0) {
-        Log("no sound: %s", SDL_GetError());
-        return;
-    }
-    SDL_PauseAudioDevice(audioDevice, 0);
+    audioDevice = detail::OpenAudioDevice();
 }
 
 }  // namespace
