@@ -41,8 +41,8 @@ RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
                     const RunStart& start = RunStart{});
 void FinishRun(Game& g, FrameOutcome how = FrameOutcome::kEndOrderly);
 
-// Plays a replay from a floor's start on the game logic alone: the intro, play and ending updates
-// fed the replay's pads, with no drawing and no pacing (the same states as a full run, far
+// Plays a replay from a floor's start on the game logic alone: the frame's logic (UpdateFrame)
+// fed the replay's steps, with no drawing and no pacing (the same states as a full run, far
 // faster). The program is started and left running as RunReplay leaves it. Returns the frames
 // run; stops early when the scene leaves the floor (the title, the floor list) or the program.
 int PlayFloorLogic(Game& g, const Replay& replay, int maxFrames, const RunStart& start,
