@@ -5,8 +5,9 @@
 //
 // The page's replay hook (index.html?replay=FILE[&floor=N]) plays a replay as the input, one
 // replay frame per game frame on a virtual clock, from the program's start or from built-in
-// floor N's start (0 is the first floor), the way build/run does: the run is the one the
-// desktop plays. The page reads the run's state with horotamu_status.
+// floor N's start (0 is the first floor), the way build/run does: each step is its frame's
+// input, in place of the page's devices, so the run is the one the desktop plays. The page
+// reads the run's state with horotamu_status.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -18,7 +19,7 @@
 
 #include "editor/user_floor_file.h"
 #include "floors/floor_start.h"
-#include "frame/main_loop.h"
+#include "app/main_loop.h"
 #include "input/replay.h"
 #include "kit/kit.h"
 #include "kit/web/pacing.h"
@@ -57,11 +58,7 @@ void Stop() {
 
 void StartGame() {
     game = Game{};
-    if (hook.active) {
-        kit::web::UseVirtualClock();
-        const ReplayStep first = hook.replay.At(0);
-        kit::web::HoldInput(first.pad, first.escape, first.space);
-    }
+    if (hook.active) kit::web::UseVirtualClock();
     if (StartProgram(game) != 0) {
         Stop();
         return;
@@ -70,19 +67,15 @@ void StartGame() {
     if (hook.active && hook.floor >= 0) {
         // As the desktop's runner starts a floor: through the loading pass to the title with
         // nothing held, then the floor's start.
-        kit::web::HoldInput(0, false, false);
         for (int i = 0; i < 100 && outcome == FrameOutcome::kContinue && game.frame.scene != kSceneTitle; ++i)
-            outcome = RunFrame(game);
+            outcome = RunFrame(game, FrameInput{});
         if (game.frame.scene == kSceneTitle) StartFloor(game, hook.floor, 0);
     }
 }
 
 void RunOneFrame() {
-    if (hook.active) {
-        const ReplayStep step = hook.replay.At(hook.frame);
-        kit::web::HoldInput(step.pad, step.escape, step.space);
-    }
-    outcome = RunFrame(game);
+    // The page's devices, read once for the frame, or the replay's step in their place.
+    outcome = RunFrame(game, hook.active ? InputOf(hook.replay.At(hook.frame)) : ReadDevices());
     ++framesRun;
     if (game.frame.scene == kSceneTitle && !titleReached) {
         titleReached = true;

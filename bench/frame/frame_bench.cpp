@@ -70,8 +70,7 @@ void BM_PlayLogicFloor1(benchmark::State& state) {
     const Game first = game;
     int frame = kIntroFrames;
     for (auto _ : state) {
-        FoldInput(game.input, static_cast<int32_t>(replay.At(frame).pad));
-        UpdatePlay(game);
+        UpdateFrame(game, InputOf(replay.At(frame)));
         if (++frame == replay.TotalFrames()) {
             state.PauseTiming();
             game = first;
@@ -94,8 +93,7 @@ void BM_PlayFrameFloor1(benchmark::State& state) {
     const Game first = game;
     int frame = kIntroFrames;
     for (auto _ : state) {
-        kit::headless::HoldPad(replay.At(frame).pad);
-        benchmark::DoNotOptimize(RunFrame(game));
+        benchmark::DoNotOptimize(RunFrame(game, InputOf(replay.At(frame))));
         if (++frame == replay.TotalFrames()) {
             state.PauseTiming();
             game = first;
@@ -103,7 +101,6 @@ void BM_PlayFrameFloor1(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    kit::headless::ReleaseAll();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     FinishProgram(game, FrameOutcome::kEndAbrupt);
 }
@@ -115,11 +112,7 @@ BENCHMARK(BM_PlayFrameFloor1)->Unit(benchmark::kMicrosecond);
 void BM_DimmedFrameFloor1(benchmark::State& state) {
     Replay replay;
     if (!StartFloor1(state, replay)) return;
-    for (int frame = kIntroFrames; frame < replay.TotalFrames(); ++frame) {
-        kit::headless::HoldPad(replay.At(frame).pad);
-        RunFrame(game);
-    }
-    kit::headless::ReleaseAll();
+    for (int frame = kIntroFrames; frame < replay.TotalFrames(); ++frame) RunFrame(game, InputOf(replay.At(frame)));
     for (int i = 0; i <= kOverFrames; ++i) RunFrame(game);
     if (game.flow.floorOver == 0 || game.flow.overCounter < kOverFrames || game.flow.retryEntries == 0) {
         state.SkipWithError("floor 1's replay did not end on the retry menu");
@@ -139,10 +132,11 @@ void BM_PlayFrameBusyFloor(benchmark::State& state) {
     bench::StartBusyFloor(game);
     start = game;
     state.counters["enemies"] = bench::Enemies(game);
-    kit::headless::HoldPad(0x10);   // button 1: the player shoots as fast as shots come back
+    FrameInput firing;
+    firing.pad = PadButton(1);   // the player shoots as fast as shots come back
     int frame = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RunFrame(game));
+        benchmark::DoNotOptimize(RunFrame(game, firing));
         if (++frame == 600) {
             state.PauseTiming();
             game = start;
@@ -150,7 +144,6 @@ void BM_PlayFrameBusyFloor(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    kit::headless::ReleaseAll();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     FinishProgram(game, FrameOutcome::kEndAbrupt);
 }

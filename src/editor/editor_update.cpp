@@ -4,6 +4,7 @@
 #include "editor/editor_parts.h"
 #include "editor/user_floor_file.h"
 #include "frame/game.h"
+#include "input/input.h"
 #include "menus/menu_cursor.h"
 #include "menus/menus.h"
 #include "sound/sound.h"
@@ -22,11 +23,7 @@ struct Presses {
 Presses TakePresses(Game& g) {
     EditorState& e = g.editor;
     bool fresh[3];
-    for (int k = 0; k < 3; ++k) {
-        const int32_t held = g.input.action[k + 1] != 0;
-        fresh[k] = held && !e.heldLatch[k];
-        e.heldLatch[k] = held;
-    }
+    for (int k = 0; k < 3; ++k) fresh[k] = FreshPress(e.heldLatch[k], g.input.action[k + 1] != 0);
     return {fresh[0], fresh[1], fresh[2]};
 }
 
@@ -40,7 +37,7 @@ void LeaveEditor(Game& g) {
     g.editor.entry = kEntryEdit;
     g.editor.choice = 0;
     ScanUserFloors(g);
-    g.frame.scene = kSceneTitle;
+    RequestScene(g, kSceneTitle);
 }
 
 void SaveFloor(Game& g) {

@@ -1,33 +1,19 @@
 // The grid cursor: the menu cursor's key repeat, made for painting.
 #include "editor/editor_parts.h"
 #include "frame/game.h"
+#include "input/input.h"
+#include "menus/menu_cursor.h"
 #include "sound/sound.h"
 
 namespace {
 
-constexpr int kFirstRepeatDelay = 20;
-
-// One direction: moves at once, again after the delay, then every second frame. With action 1
-// held, the frame before each repeated move confirms, so the cell about to be left is painted.
+// One direction: moves on the frames the key repeat moves. With action 1 held, the frame before
+// each repeated move confirms, so the cell about to be left is painted.
 void Repeat(int32_t& held, int32_t& count, int32_t& delay, bool pressed, bool painting, int32_t& confirm,
             const auto& move) {
-    if (!pressed) {
-        held = 0;
-        count = 0;
-        delay = kFirstRepeatDelay;
-        return;
-    }
-    if (held == 0) {
-        held = 1;
-        move();
-        count = 0;
-    } else if (++count > delay) {
-        move();
-        count = 0;
-        delay = 1;
-    } else if (count == delay && painting) {
-        confirm = 1;
-    }
+    const RepeatStep step = StepKeyRepeat(held, count, delay, pressed);
+    if (step == RepeatStep::kMove) move();
+    else if (step == RepeatStep::kNextFrameMoves && painting) confirm = 1;
 }
 
 }  // namespace
@@ -39,15 +25,7 @@ void MoveGridCursor(Game& g, int32_t& cursor, int columns, int rows) {
     s.horizontal = g.input.horizontal;
     s.vertical = g.input.vertical;
     s.action = g.input.action[0];
-    confirm = 0;
-    if (s.action) {
-        if (s.confirmLatch == 0) {
-            s.confirmLatch = 1;
-            confirm = 1;
-        }
-    } else {
-        s.confirmLatch = 0;
-    }
+    confirm = FreshPress(s.confirmLatch, s.action != 0) ? 1 : 0;
     const bool painting = s.action != 0;
     const int h = s.horizontal, v = s.vertical;
     const auto step = [&](int& value, int delta, int limit) {

@@ -86,6 +86,6 @@ void UpdateClosing(Game& g, int t, int& next) {
     if (t == 300) {
         // A user floor holding a final object has no built-in floor to record.
         if (!g.floor.userFloor) MarkFloorCleared(g, g.floor.number);
-        g.frame.scene = kSceneLoading;
+        RequestScene(g, kSceneLoading);
     }
 }

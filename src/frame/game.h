@@ -37,8 +37,11 @@ enum Scene : int32_t {
 
 constexpr int kNoticeBytes = 160;
 
+constexpr int32_t kNoSceneRequest = 0;
+
 struct FrameState {
     int32_t scene = 0;
+    int32_t requestedScene = kNoSceneRequest;   // the scene asked for during this frame
     int32_t loadingGraphic = 0;
     int32_t failureGraphic[2] = {};
     int32_t windowWidth = 0, windowHeight = 0;
@@ -75,3 +78,16 @@ struct Game {
 };
 
 static_assert(std::is_trivially_copyable_v<Game>);
+
+// Asks for another scene. The frame changes scene at one point, once the scene's update is over
+// (the last request of a frame wins), so the rest of the update still runs in the scene it began.
+inline void RequestScene(Game& g, int32_t scene) { g.frame.requestedScene = scene; }
+// The scene the frame ends in: the one asked for, else the current one.
+inline int32_t SceneAfterFrame(const FrameState& f) {
+    return f.requestedScene != kNoSceneRequest ? f.requestedScene : f.scene;
+}
+// Makes the change asked for, if any.
+inline void ApplySceneRequest(FrameState& f) {
+    f.scene = SceneAfterFrame(f);
+    f.requestedScene = kNoSceneRequest;
+}

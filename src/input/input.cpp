@@ -23,7 +23,16 @@ void FoldInput(InputState& in, int32_t rawBits) {
     in.diagonal = in.horizontal != 0 && in.vertical != 0 ? 1 : 0;
 }
 
-int32_t ReadInput(Game& g) {
-    FoldInput(g.input, static_cast<int32_t>(kit::PadBits()));
+FrameInput ReadDevices() {
+    FrameInput in;
+    in.pad = kit::PadBits();
+    in.escape = kit::KeyDown(kit::kKeyEscape);
+    in.space = kit::KeyDown(kit::kKeySpace);
+    in.closeRequest = kit::TakeCloseRequest();
+    return in;
+}
+
+int32_t ReadInput(Game& g, const FrameInput& in) {
+    FoldInput(g.input, static_cast<int32_t>(in.pad));
     return g.input.rawPadBits;
 }

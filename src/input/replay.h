@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
+
 // One line holds at most kMaxReplayLineFrames frames and a replay at most kMaxReplayFrames in
 // all (a little over a year of play at 60 frames a second), so every frame number fits an int32.
 constexpr int32_t kMaxReplayLineFrames = 100000000;
@@ -17,6 +19,15 @@ struct ReplayStep {
     bool escape = false;
     bool space = false;
 };
+
+// The frame's input a step holds: a replay is fed to the frame as its input, not through a device.
+inline FrameInput InputOf(const ReplayStep& step) {
+    FrameInput in;
+    in.pad = step.pad;
+    in.escape = step.escape;
+    in.space = step.space;
+    return in;
+}
 
 struct Replay {
     std::vector<ReplayStep> steps;

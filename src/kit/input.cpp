@@ -2,8 +2,7 @@
 //
 // Keyboard: arrows and the numeric keypad give the directions; Z X C A S D Q W are buttons 1-8;
 // buttons 9-12 have only the keys the game binds to them.
-// Controller: d-pad and left stick give the directions; A B X Y, left and right shoulder,
-// back and start are buttons 1-8.
+// The controller's bits come from the window host's devices (devices.cpp).
 #include "kit/state.h"
 
 namespace kit {

@@ -144,6 +144,17 @@ Coverage CoverageOf(const SDL_Surface* pixels, const SDL_Rect& cell);
 void ResetState();            // frees every picture, sound and file; back to a fresh kit
 void CloseFiles();
 uint32_t FoldPad(const KitState& s);   // keyboard and controller into pad bits
+// The window hosts' devices (devices.cpp): the first game controller, opened and closed (and
+// reopened when it is unplugged) by HandleDeviceEvent, which also notes the keys and buttons
+// pressed; ReadHeldDevices then sets keys and controllerBits to what is held, with what was
+// pressed since its last call counted as held.
+void OpenFirstController();
+void CloseController();
+// Opens and starts the audio device, played by the mixer: its id, or 0 (logged) when there is
+// none.
+SDL_AudioDeviceID OpenAudioDevice();
+void HandleDeviceEvent(const SDL_Event& e);
+void ReadHeldDevices();
 int ScancodeOf(int key);               // classic scan code -> SDL scancode (0 when unknown)
 // Begins the log anew (its first line names the version and the date); a run's later opens
 // append to it.

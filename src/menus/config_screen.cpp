@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kMaxLevel = 16;
-constexpr int32_t kDefaultMask[4] = {0x10, 0x20, 0x40, 0x80};
 constexpr uint32_t kButtonBits = 0xFFF0;   // buttons 1..12
 
 // The keyboard key of each pad button, by button label index: name-font letters for the keys
@@ -35,13 +34,8 @@ void StoreMasks(Game& g) {
 int CaptureButton(Game& g, int k) {
     InputState& in = g.input;
     const int32_t old = in.actionMask[k];
-    const uint32_t pad = kit::PadBits();
-    if (pad == 0) {
-        in.keyAssignmentLatch = 0;
-        return old;
-    }
-    if (in.keyAssignmentLatch != 0) return old;
-    in.keyAssignmentLatch = 1;
+    const uint32_t pad = static_cast<uint32_t>(in.rawPadBits);   // this frame's, folded before the title's update
+    if (!FreshPress(in.keyAssignmentLatch, pad != 0)) return old;
     const uint32_t buttons = pad & kButtonBits;
     if (buttons == 0) return old;
     const int32_t mask = static_cast<int32_t>(buttons & (~buttons + 1));
@@ -104,9 +98,9 @@ int ActionButton(Game& g, int s) {
     if (s >= 0 && s <= 3) return CaptureButton(g, s);
     if (s >= 10 && s <= 13) {
         const int k = s - 10;
-        g.input.actionMask[k] = kDefaultMask[k];
+        g.input.actionMask[k] = kDefaultActionMask[k];
         StoreMasks(g);
-        return kDefaultMask[k];
+        return kDefaultActionMask[k];
     }
     if (s >= 20 && s <= 23) return ButtonLabelIndex(g.input.actionMask[s - 20]);
     return 0;

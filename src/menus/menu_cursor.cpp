@@ -1,32 +1,39 @@
 #include "menus/menu_cursor.h"
 
 #include "frame/game.h"
+#include "input/input.h"
 #include "sound/sound.h"
 
 namespace {
 
 constexpr int kFirstRepeatDelay = 20;
 
-// One direction of one axis: moves at once, again after the delay, then every second frame.
+// One direction of one axis: calls move on the frames the key repeat moves.
 void Repeat(int32_t& held, int32_t& count, int32_t& delay, bool pressed, const auto& move) {
+    if (StepKeyRepeat(held, count, delay, pressed) == RepeatStep::kMove) move();
+}
+
+}  // namespace
+
+RepeatStep StepKeyRepeat(int32_t& held, int32_t& count, int32_t& delay, bool pressed) {
     if (!pressed) {
         held = 0;
         count = 0;
         delay = kFirstRepeatDelay;
-        return;
+        return RepeatStep::kNone;
     }
     if (held == 0) {
         held = 1;
-        move();
         count = 0;
-    } else if (++count > delay) {
-        move();
+        return RepeatStep::kMove;
+    }
+    if (++count > delay) {
         count = 0;
         delay = 1;
+        return RepeatStep::kMove;
     }
+    return count == delay ? RepeatStep::kNextFrameMoves : RepeatStep::kNone;
 }
-
-}  // namespace
 
 void ResetMenuCursors(Game& g) {
     for (MenuCursorSlot& s : g.cursors) s = MenuCursorSlot{};
@@ -44,16 +51,8 @@ void MoveMenuCursor(Game& g, int slot, int32_t& cursor, int32_t& confirm, int co
     s.vertical = g.input.vertical;
     s.action = g.input.action[0];
     if (slot == 0) {
-        confirm = 0;
-        if (s.action) {
-            if (s.confirmLatch == 0) {
-                if (confirmSound == 1) RequestEffect(g, kSfxMenuConfirm);
-                s.confirmLatch = 1;
-                confirm = 1;
-            }
-        } else {
-            s.confirmLatch = 0;
-        }
+        confirm = FreshPress(s.confirmLatch, s.action != 0) ? 1 : 0;
+        if (confirm == 1 && confirmSound == 1) RequestEffect(g, kSfxMenuConfirm);
     }
     if (!s.action && confirm != 1) {
         const int h = s.horizontal, v = s.vertical;

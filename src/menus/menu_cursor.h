@@ -1,6 +1,7 @@
 // The one cursor routine of every menu: moves a cursor over a grid of entries with key repeat
 // and detects the confirm press. Two slots keep their own repeat state, so two cursors can run
-// on one screen; slot 0 also owns the confirm latch shared by all menus.
+// on one screen; slot 0 also owns the confirm latch shared by all menus. The key repeat is also
+// the editor's grid cursor's.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,11 @@ struct MenuCursorSlot {
     int32_t upCount = 0, downCount = 0, leftCount = 0, rightCount = 0;
     int32_t upDelay = 0, downDelay = 0, leftDelay = 0, rightDelay = 0;
 };
+
+// The key repeat of one direction: a move at once, again after a first delay, then every second
+// frame while the direction is held. kNextFrameMoves marks the frame before each repeated move.
+enum class RepeatStep { kNone, kMove, kNextFrameMoves };
+RepeatStep StepKeyRepeat(int32_t& held, int32_t& count, int32_t& delay, bool pressed);
 
 // Both slots as after a loading pass: a confirm button still held confirms nothing until it has
 // been released once.

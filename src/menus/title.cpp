@@ -78,7 +78,7 @@ void UpdateTitle(Game& g) {
             UpdateConfigScreen(g);
             break;
         default:
-            g.frame.scene = kSceneQuit;
+            RequestScene(g, kSceneQuit);
             return;
     }
     if (t.subScreen == 0) {

@@ -126,7 +126,7 @@ void UpdateUserFloorList(Game& g) {
             StartFloor(g, l.row, 1);
             l.scanned = 0;
         } else if (l.mode == kEdit && state != kInvalid) {
-            g.frame.scene = kSceneEditor;
+            RequestScene(g, kSceneEditor);
             StartEditor(g, l.row, state);
             StartMusic(g, kEditorMusicSlot);
             l.scanned = 0;

@@ -126,7 +126,7 @@ void React(Game& g, CellRecord& c) {
                 c.blocksShot = 0;
                 CellEffect(g, c, 0, kFxIce);
                 StopMusic(g);
-                g.frame.scene = kSceneEnding;
+                RequestScene(g, kSceneEnding);
             }
             break;
         case kKindGoalDoor:

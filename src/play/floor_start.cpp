@@ -21,7 +21,7 @@
 namespace {
 
 void ResetForFloor(Game& g) {
-    g.frame.scene = kSceneIntro;
+    RequestScene(g, kSceneIntro);
     g.flow.floorOver = 0;
     g.flow.introCounter = 0;
     ResetPlayer(g);
@@ -79,7 +79,7 @@ void BuildFloor(Game& g, int number, int userFloor) {
             f.musicGroup = std::clamp(g.userFloor.music, 0, 6);
         } else {
             source = kFallbackFloorMap;
-            g.frame.scene = kSceneLoadFailed;
+            RequestScene(g, kSceneLoadFailed);
         }
         f.musicGroup += 1;
         f.userFloor = 1;

@@ -36,7 +36,7 @@ void UpdateIntro(Game& g) {
     }
     if (f.introCounter == 99) RequestEffect(g, kSfxWarp);
     if (f.introCounter >= kIntroFrames) {
-        g.frame.scene = kScenePlay;
+        RequestScene(g, kScenePlay);
         StartMusic(g, g.floor.musicGroup);
         f.introCounter = 0;
     }
@@ -45,12 +45,10 @@ void UpdateIntro(Game& g) {
 void UpdatePause(Game& g) {
     FlowState& f = g.flow;
     f.pauseInput = g.input.action[2];
-    if (f.pauseInput == 1 && f.pauseLatch == 0) {
-        f.pauseLatch = 1;
+    if (FreshPress(f.pauseLatch, f.pauseInput == 1)) {
         f.paused = 1 - f.paused;
         if (f.paused) f.pauseBlink = 0;
     }
-    if (f.pauseInput == 0) f.pauseLatch = 0;
     f.pauseBlink = (f.pauseBlink + 1) % 30;
 }
 
@@ -87,7 +85,7 @@ void UpdateRetry(Game& g) {
     } else {
         // The title reopens the list the floor was started from, on this floor's page.
         if (!floor.userFloor) RefreshFloorList(g, floor.number);
-        g.frame.scene = kSceneTitle;
+        RequestScene(g, kSceneTitle);
     }
     StopMusic(g);
 }
@@ -101,7 +99,7 @@ void UpdatePlay(Game& g) {
         HandleCaught(g);
         UpdateEffects(g);
     }
-    if (g.frame.scene == kSceneEnding) return;
+    if (SceneAfterFrame(g.frame) == kSceneEnding) return;
     if (g.flow.floorOver) UpdateRetry(g);
     else UpdatePause(g);
 }

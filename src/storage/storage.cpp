@@ -28,8 +28,6 @@ bool SingleButton(int32_t mask) {
     return mask >= 0x10 && mask <= 0x8000 && (mask & (mask - 1)) == 0;
 }
 
-constexpr int32_t kDefaultMasks[4] = {0x10, 0x20, 0x40, 0x80};
-
 // Reads the first `size` bytes of a record file into buf and says in the log what was not used
 // as it stands. Returns the file's whole size, or -1 when it does not open.
 long ReadRecordFile(const char* path, uint8_t* buf, size_t size) {
@@ -100,7 +98,7 @@ bool DecodeConfig(const uint8_t* bytes, long size, ConfigRecord& r, int* repaire
     for (int i = 0; i < 4; ++i) {
         if (SingleButton(c.actionMask[i])) continue;
         mended |= 1 << i;
-        int32_t pick = kDefaultMasks[i];
+        int32_t pick = kDefaultActionMask[i];
         for (int b = 0; held(pick) && b < 12; ++b) pick = 0x10 << b;
         c.actionMask[i] = pick;
     }

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "input/input.h"
+
 struct Game;
 
 constexpr int kMarker = 99;
@@ -24,7 +26,7 @@ struct ConfigRecord {                  // save_files/config.dat, 32 bytes
     int32_t marker = kMarker;
     int32_t musicVolumeLevel = 8;      // 0..16
     int32_t effectVolumeLevel = 8;
-    int32_t actionMask[4] = {0x10, 0x20, 0x40, 0x80};
+    int32_t actionMask[4] = {kDefaultActionMask[0], kDefaultActionMask[1], kDefaultActionMask[2], kDefaultActionMask[3]};
     int32_t frameRateHidden = 0;       // 1 hides the frame-rate figure
 };
 

@@ -23,8 +23,7 @@ TEST_F(EditorAllocationTest, EditingFramesAllocateNothing) {
     allocations = 0;
     counting = true;
     const auto run = [&](int step, int frames) {
-        HoldReplayStep(steps.steps[step]);
-        for (int i = 0; i < frames; ++i) RunFrame(game);
+        for (int i = 0; i < frames; ++i) RunFrame(game, InputOf(steps.steps[step]));
     };
     run(0, 60);   // painting to the right
     run(6, 1);

@@ -8,8 +8,8 @@
 void EditorTest::Boot() {
     const RunResult r = Run("", 0);
     ASSERT_TRUE(r.started);
-    HoldReplayStep(ReplayStep{});
-    for (int i = 0; i < 100 && game.frame.scene != kSceneTitle; ++i) ASSERT_EQ(RunFrame(game), FrameOutcome::kContinue);
+    for (int i = 0; i < 100 && game.frame.scene != kSceneTitle; ++i)
+        ASSERT_EQ(RunFrame(game, FrameInput{}), FrameOutcome::kContinue);
     ASSERT_EQ(game.frame.scene, kSceneTitle);
 }
 
@@ -25,14 +25,14 @@ void EditorTest::Frames(const std::string& held, int n) {
     Replay replay;
     std::string error;
     ASSERT_TRUE(ParseReplay("1 " + held + "\n", replay, error)) << error;
-    HoldReplayStep(replay.steps[0]);
-    for (int i = 0; i < n; ++i) ASSERT_EQ(RunFrame(game), FrameOutcome::kContinue);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(RunFrame(game, InputOf(replay.steps[0])), FrameOutcome::kContinue);
 }
 
 void EditorTest::Step(uint32_t bits) {
-    FoldInput(game.input, static_cast<int32_t>(bits));
     std::fill(game.sound.requested, game.sound.requested + kEffectIds, 0);
-    UpdateEditor(game);
+    FrameInput in;
+    in.pad = bits;
+    UpdateFrame(game, in);
     std::copy(game.sound.requested, game.sound.requested + kEffectIds, effects);
 }
 

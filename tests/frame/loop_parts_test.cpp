@@ -116,7 +116,7 @@ TEST_F(LoopPartsTest, KeyboardFoldsIntoPadAndExtraKeysBecomeButtonsNineToTwelve)
     for (const auto& c : cases) {
         kit::headless::ReleaseAll();
         kit::headless::HoldKey(c.key, true);
-        EXPECT_EQ(ReadInput(game), static_cast<int32_t>(c.bit)) << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(ReadDevices().pad, c.bit) << SDL_GetScancodeName(c.key);
     }
     kit::headless::ReleaseAll();
     FinishRun(game);

@@ -26,17 +26,14 @@ protected:
     // One frame with `pad` held.
     FrameOutcome Step(uint32_t pad) {
         ++frames;
-        if (game.frame.scene == kSceneIntro) {
-            UpdateIntro(game);
+        FrameInput in;
+        in.pad = pad;
+        // Intro and play on the logic alone (fast); the menus and the ending as whole frames.
+        if (game.frame.scene == kSceneIntro || game.frame.scene == kScenePlay) {
+            UpdateFrame(game, in);
             return FrameOutcome::kContinue;
         }
-        if (game.frame.scene == kScenePlay) {
-            FoldInput(game.input, static_cast<int32_t>(pad));
-            UpdatePlay(game);
-            return FrameOutcome::kContinue;
-        }
-        HoldReplayStep(ReplayStep{1, pad, false, false});
-        return RunFrame(game);
+        return RunFrame(game, in);
     }
 
     // Releases, then presses the confirm button until the scene changes (at most a second).

@@ -46,7 +46,7 @@ protected:
         for (int n = 0; n < 4; ++n) game.input.actionMask[n] = 0x10 << n;
     }
     int32_t Take(int action, uint32_t pad) {
-        kit::headless::HoldPad(pad);
+        FoldInput(game.input, static_cast<int32_t>(pad));   // the frame's pad, as the title's update folds it
         for (int32_t& r : game.sound.requested) r = 0;
         return ActionButton(game, action);
     }

@@ -16,7 +16,7 @@
 #include <regex>
 
 #include "editor/user_floor_file.h"
-#include "frame/main_loop.h"
+#include "app/main_loop.h"
 #include "bytes.h"
 #include "headless_test.h"
 #include "input/input.h"

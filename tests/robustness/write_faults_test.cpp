@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor/user_floor_file.h"
-#include "frame/main_loop.h"
+#include "app/main_loop.h"
 #include "headless_test.h"
 #include "kit/kit.h"
 #include "storage/storage.h"

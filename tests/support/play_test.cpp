@@ -40,10 +40,10 @@ int PlayTest::PlayUntil(const std::string& held, int limit, const std::function<
     Replay replay;
     std::string error;
     EXPECT_TRUE(ParseReplay("1 " + held + "\n", replay, error)) << error;
-    HoldReplayStep(replay.steps.empty() ? ReplayStep{} : replay.steps[0]);
+    const FrameInput in = InputOf(replay.steps.empty() ? ReplayStep{} : replay.steps[0]);
     for (int n = 0; n < limit; ++n) {
         if (done(game)) return n;
-        EXPECT_EQ(RunFrame(game), FrameOutcome::kContinue);
+        EXPECT_EQ(RunFrame(game, in), FrameOutcome::kContinue);
     }
     return limit;
 }

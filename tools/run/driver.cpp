@@ -12,17 +12,10 @@
 #include "floors/legend.h"
 #include "play/flow.h"
 
-void HoldReplayStep(const ReplayStep& step) {
-    kit::headless::HoldPad(step.pad);
-    kit::headless::HoldKey(SDL_SCANCODE_ESCAPE, step.escape);
-    kit::headless::HoldKey(SDL_SCANCODE_SPACE, step.space);
-}
-
 RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
                     const std::function<void(int, const Game&)>& afterFrame, const RunStart& start) {
     RunResult r;
     g = Game{};
-    HoldReplayStep(replay.At(0));
     if (StartProgram(g) != 0) {
         r.outcome = FrameOutcome::kEndAbrupt;
         return r;
@@ -30,18 +23,20 @@ RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
     r.started = true;
     r.outcome = FirstMessages(g);
     if (start.floor >= 0 || start.map || start.userSlot >= 0) {
-        HoldReplayStep(ReplayStep{});
         for (int i = 0; i < 100 && r.outcome == FrameOutcome::kContinue && g.frame.scene != kSceneTitle; ++i)
-            r.outcome = RunFrame(g);
+            r.outcome = RunFrame(g, FrameInput{});
         if (g.frame.scene == kSceneTitle) {
             if (start.map) StartFloorWithMap(g, start.map);
             else if (start.userSlot >= 0) StartFloor(g, start.userSlot, 1);
             else StartFloor(g, start.floor, 0);
+            ApplySceneRequest(g.frame);   // between frames: the floor's intro begins at once
         }
     }
     while (r.outcome == FrameOutcome::kContinue && r.frames < maxFrames) {
-        HoldReplayStep(replay.At(r.frames));
-        r.outcome = RunFrame(g);
+        // The replay holds the buttons and keys; the window's close button is still the window's.
+        FrameInput in = InputOf(replay.At(r.frames));
+        in.closeRequest = ReadDevices().closeRequest;
+        r.outcome = RunFrame(g, in);
         r.scene = g.frame.scene;
         if (r.outcome == FrameOutcome::kContinue && afterFrame) afterFrame(r.frames, g);
         ++r.frames;
@@ -75,22 +70,12 @@ int PlayFloorLogic(Game& g, const Replay& replay, int maxFrames, const RunStart&
 
 int PlayStartedFloorLogic(Game& g, const Replay& replay, int maxFrames,
                           const std::function<void(int, const Game&)>& afterFrame) {
+    ApplySceneRequest(g.frame);   // a floor started since the last frame begins now
     int frame = 0;
     for (; frame < maxFrames; ++frame) {
-        const ReplayStep& step = replay.At(frame);
         const int scene = g.frame.scene;
-        if (scene == kSceneIntro) {
-            UpdateIntro(g);
-        } else if (scene == kScenePlay) {
-            FoldInput(g.input, static_cast<int32_t>(step.pad));
-            UpdatePlay(g);
-        } else if (scene == kSceneEnding) {
-            HoldReplayStep(step);
-            ReadInput(g);
-            UpdateEnding(g);
-        } else {
-            break;
-        }
+        if (scene != kSceneIntro && scene != kScenePlay && scene != kSceneEnding) break;
+        UpdateFrame(g, InputOf(replay.At(frame)));
         if (afterFrame) afterFrame(frame, g);
     }
     return frame;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/main_loop.h"
+#include "app/main_loop.h"
 #include "input/replay.h"
 
 struct RunResult {
@@ -31,11 +31,8 @@ bool ReadReplayFile(const std::string& path, Replay& replay, std::string& error)
 // How the floor being played stands: "cleared", "caught", or "playing".
 const char* FloorOutcome(const Game& g);
 
-// Holds a replay step's input on the headless host.
-void HoldReplayStep(const ReplayStep& step);
-
-// Starts the program and runs up to maxFrames frames (or until it ends), holding the replay's
-// input for each frame. afterFrame(frame index, game) runs after every frame that did not end
+// Starts the program and runs up to maxFrames frames (or until it ends), the replay's step the
+// input of each frame (the close button is the headless window's). afterFrame(frame index, game) runs after every frame that did not end
 // the program. When the program is still running at the end it is left running: call
 // FinishRun to end it (orderly) or leave it to the next StartRun.
 // With a floor start, the replay and the frame count begin at the floor's start.
@@ -44,8 +41,8 @@ RunResult RunReplay(Game& g, const Replay& replay, int maxFrames,
                     const RunStart& start = RunStart{});
 void FinishRun(Game& g, FrameOutcome how = FrameOutcome::kEndOrderly);
 
-// Plays a replay from a floor's start on the game logic alone: the intro, play and ending updates
-// fed the replay's pads, with no drawing and no pacing (the same states as a full run, far
+// Plays a replay from a floor's start on the game logic alone: the frame's logic (UpdateFrame)
+// fed the replay's steps, with no drawing and no pacing (the same states as a full run, far
 // faster). The program is started and left running as RunReplay leaves it. Returns the frames
 // run; stops early when the scene leaves the floor (the title, the floor list) or the program.
 int PlayFloorLogic(Game& g, const Replay& replay, int maxFrames, const RunStart& start,

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "app/main_loop.h"
 #include "floors/cells.h"
 #include "input/input.h"
 #include "play/flow.h"
 
 void PlayFrame(Game& g, uint32_t pad) {
-    FoldInput(g.input, static_cast<int32_t>(pad));
-    UpdatePlay(g);
+    FrameInput in;
+    in.pad = pad;
+    UpdateFrame(g, in);
 }
 
 bool FloorEnded(const Game& g) { return g.flow.floorOver != 0 || g.frame.scene != kScenePlay; }
@@ -27,7 +29,8 @@ bool IsLastFloor(const Game& g) {
 }
 
 bool ToFirstPlayFrame(Game& g) {
-    for (int i = 0; i <= kIntroFrames && g.frame.scene == kSceneIntro; ++i) UpdateIntro(g);
+    ApplySceneRequest(g.frame);   // a floor started since the last frame begins now
+    for (int i = 0; i <= kIntroFrames && g.frame.scene == kSceneIntro; ++i) UpdateFrame(g, FrameInput{});
     return g.frame.scene == kScenePlay;
 }
 

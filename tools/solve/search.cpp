@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "floor_graph.h"
+#include "floor_runs.h"
 #include "input/input.h"
 #include "play/flow.h"
 
@@ -58,10 +59,7 @@ bool Won(const Game& g, bool lastFloor) {
     return g.flow.floorOver != 0 && g.player.state != kOutCaught;
 }
 
-void Frame(Game& g, uint32_t pad) {
-    FoldInput(g.input, static_cast<int32_t>(pad));
-    UpdatePlay(g);
-}
+void Frame(Game& g, uint32_t pad) { PlayFrame(g, pad); }
 
 // Cells that stop bodies, clock blocks included: a wait ends when this changes.
 uint64_t BlockingKey(const Game& g) {

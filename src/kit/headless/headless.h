@@ -1,6 +1,6 @@
 // The headless host: the same kit without a window, for tests and tools/run.
 //
-// The picture is the kit's own, drawn as in the window host; input is whatever the caller
+// The picture is the kit's own, drawn as in the window host; the keys are whatever the caller
 // holds; the clock is virtual (it moves only by Sleep and AdvanceClock), so a run is the same on
 // every machine; sound is mixed only when the caller asks for it.
 #pragma once
@@ -34,8 +34,8 @@ void SetDisplay(bool present, int largestWidth, bool answerYes);
 // Times the start-up question was asked since the last SetDisplay.
 int QuestionsAsked();
 
-// Input held from now on: pad bits as a game controller gives them, and keys by SDL scancode.
-void HoldPad(uint32_t bits);
+// Keys held from now on, by SDL scancode: for the devices' own rules (how keys fold into the
+// pad). A run fed by a replay takes each step as its frame's input instead.
 void HoldKey(int sdlScancode, bool down);
 void ReleaseAll();
 void PressCloseButton();

@@ -103,7 +103,6 @@ void SetDisplay(bool present, int largestWidth, bool answerYes) {
     H().questions = 0;
 }
 int QuestionsAsked() { return H().questions; }
-void HoldPad(uint32_t bits) { State().controllerBits = bits; }
 void HoldKey(int sdlScancode, bool down) {
     if (sdlScancode > 0 && sdlScancode < SDL_NUM_SCANCODES) State().keys[sdlScancode] = down;
 }

@@ -24,7 +24,6 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_AudioDeviceID audioDevice = 0;
-SDL_GameController* controller = nullptr;
 bool quitRequested = false;
 
 std::string videoProblem;   // why there is no display, once InitVideo has failed
@@ -52,64 +51,6 @@ bool InitVideo() {
     return true;
 }
 
-void MixCallback(void*, Uint8* stream, int length) {
-    auto& s = State();
-    if (s.mixer) {
-        s.mixer->Mix(reinterpret_cast<int16_t*>(stream), length / (Mixer::kChannels * 2));
-    } else {
-        SDL_memset(stream, 0, length);
-    }
-}
-
-void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log("no sound: %s", SDL_GetError());
-        return;
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = Mixer::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = Mixer::kChannels;
-    want.samples = 1024;
-    want.callback = MixCallback;
-    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audioDevice == 0) {
-        Log("no sound: %s", SDL_GetError());
-        return;
-    }
-    SDL_PauseAudioDevice(audioDevice, 0);
-}
-
-void OpenFirstController() {
-    if (controller) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i) && (controller = SDL_GameControllerOpen(i))) {
-            Log("game controller: %s", SDL_GameControllerName(controller));
-            return;
-        }
-    }
-}
-
-uint32_t ControllerBits() {
-    if (!controller) return 0;
-    const auto button = [](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller, b) != 0; };
-    const int x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
-    const int y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
-    constexpr int kDeadZone = 16000;
-    uint32_t bits = 0;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kDeadZone) bits |= 0x1;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kDeadZone) bits |= 0x2;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kDeadZone) bits |= 0x4;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kDeadZone) bits |= 0x8;
-    static constexpr SDL_GameControllerButton kButtons[8] = {
-        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START};
-    for (int b = 0; b < 8; ++b)
-        if (button(kButtons[b])) bits |= 0x10u << b;
-    return bits;
-}
-
 void SetIcon() {
     const char* path = "game_files/graph/icon.png";
     const long size = ReadGameFile(path, nullptr, 0);
@@ -127,19 +68,6 @@ void SetIcon() {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     }
-}
-
-// A key pressed and released between two frames still counts as down for one frame, so a quick
-// tap is never lost.
-std::array<bool, SDL_NUM_SCANCODES> tapped{};
-
-void ReadDevices() {
-    auto& s = State();
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) s.keys[i] = (i < count && keys[i]) || tapped[i];
-    tapped.fill(false);
-    s.controllerBits = ControllerBits();
 }
 
 #if defined(_WIN32) || defined(__APPLE__)
@@ -264,17 +192,16 @@ int Start(const WindowSetup& setup) {
     s.started = true;
     s.mixer = std::make_unique<Mixer>();
     detail::BeginRun();
-    OpenAudio();
-    OpenFirstController();
-    ReadDevices();
+    audioDevice = detail::OpenAudioDevice();
+    detail::OpenFirstController();
+    detail::ReadHeldDevices();
     return 0;
 }
 
 void End() {
     if (audioDevice) SDL_CloseAudioDevice(audioDevice);
     audioDevice = 0;
-    if (controller) SDL_GameControllerClose(controller);
-    controller = nullptr;
+    detail::CloseController();
     detail::ResetState();
     sdl::CloseScreen();
     if (window) SDL_DestroyWindow(window);
@@ -286,29 +213,18 @@ int ProcessMessages() {
     auto& s = State();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        detail::HandleDeviceEvent(e);
         switch (e.type) {
             case SDL_QUIT: quitRequested = true; break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.scancode < SDL_NUM_SCANCODES) tapped[e.key.keysym.scancode] = true;
-                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closeRequested = true;
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sdl::ScreenLost(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sdl::ScreenLost(true);
                 break;
-            case SDL_CONTROLLERDEVICEADDED: OpenFirstController(); break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (controller &&
-                    e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))) {
-                    SDL_GameControllerClose(controller);
-                    controller = nullptr;
-                    OpenFirstController();
-                }
-                break;
             default: break;
         }
     }
-    ReadDevices();
+    detail::ReadHeldDevices();
     return quitRequested ? 1 : 0;
 }
 

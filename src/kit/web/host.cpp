@@ -21,93 +21,15 @@ constexpr int kPictureWidth = 320, kPictureHeight = 240;
 SDL_Window* window = nullptr;
 SDL_AudioDeviceID audioDevice = 0;
 bool soundWanted = false;   // the player has pressed a key or clicked
-SDL_GameController* controller = nullptr;
 const SDL_Surface* newest = nullptr;   // the picture shown last, until it is copied to the canvas
 bool newestCopied = true;
 
 bool virtualClock = false;
 int32_t clock = 0;
-uint32_t heldPad = 0;
-bool heldEscape = false, heldSpace = false;
-
-void MixCallback(void*, Uint8* stream, int length) {
-    auto& s = State();
-    if (s.mixer) {
-        s.mixer->Mix(reinterpret_cast<int16_t*>(stream), length / (Mixer::kChannels * 2));
-    } else {
-        SDL_memset(stream, 0, length);
-    }
-}
 
 void OpenAudio() {
     if (audioDevice || !soundWanted || !State().started) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log("no sound: %s", SDL_GetError());
-        return;
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = Mixer::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = Mixer::kChannels;
-    want.samples = 1024;
-    want.callback = MixCallback;
-    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audioDevice == 0) {
-        Log("no sound: %s", SDL_GetError());
-        return;
-    }
-    SDL_PauseAudioDevice(audioDevice, 0);
-}
-
-void OpenFirstController() {
-    if (controller) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i) && (controller = SDL_GameControllerOpen(i))) {
-            Log("game controller: %s", SDL_GameControllerName(controller));
-            return;
-        }
-    }
-}
-
-// The first controller's d-pad and left stick are the directions; its face buttons, shoulders,
-// back and start are buttons 1 to 8, as in the window.
-uint32_t ControllerBits() {
-    if (!controller) return 0;
-    const auto button = [](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller, b) != 0; };
-    const int x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
-    const int y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
-    constexpr int kDeadZone = 16000;
-    uint32_t bits = 0;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > kDeadZone) bits |= 0x1;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -kDeadZone) bits |= 0x2;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > kDeadZone) bits |= 0x4;
-    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -kDeadZone) bits |= 0x8;
-    static constexpr SDL_GameControllerButton kButtons[8] = {
-        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START};
-    for (int b = 0; b < 8; ++b)
-        if (button(kButtons[b])) bits |= 0x10u << b;
-    return bits;
-}
-
-// A key pressed and released between two frames still counts as down for one frame.
-std::array<bool, SDL_NUM_SCANCODES> tapped{};
-
-void ReadDevices() {
-    auto& s = State();
-    if (virtualClock) {
-        s.keys.fill(false);
-        s.keys[SDL_SCANCODE_ESCAPE] = heldEscape;
-        s.keys[SDL_SCANCODE_SPACE] = heldSpace;
-        s.controllerBits = heldPad;
-        return;
-    }
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) s.keys[i] = (i < count && keys[i]) || tapped[i];
-    tapped.fill(false);
-    s.controllerBits = ControllerBits();
+    audioDevice = detail::OpenAudioDevice();
 }
 
 }  // namespace
@@ -138,13 +60,6 @@ void StartSound() {
 void UseVirtualClock() {
     virtualClock = true;
     clock = 0;
-}
-
-void HoldInput(uint32_t pad, bool escape, bool space) {
-    heldPad = pad;
-    heldEscape = escape;
-    heldSpace = space;
-    if (virtualClock) ReadDevices();
 }
 
 bool ShowNewestPicture() {
@@ -207,8 +122,8 @@ int Start(const WindowSetup& setup) {
     s.mixer = std::make_unique<Mixer>();
     detail::BeginRun();
     OpenAudio();
-    OpenFirstController();
-    ReadDevices();
+    detail::OpenFirstController();
+    detail::ReadHeldDevices();
     return 0;
 }
 
@@ -216,35 +131,17 @@ void End() {
     // The audio device stays open for the next start (after Escape): the browser may still call
     // a closed device's callback once, into memory SDL has freed. Without a mixer it plays
     // silence.
-    if (controller) SDL_GameControllerClose(controller);
-    controller = nullptr;
+    detail::CloseController();
     newest = nullptr;
     newestCopied = true;
     detail::ResetState();
 }
 
 int ProcessMessages() {
-    auto& s = State();
+    // A page is closed by the browser, not by the game: only the devices' events matter.
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_KEYDOWN:
-                if (e.key.keysym.scancode < SDL_NUM_SCANCODES) tapped[e.key.keysym.scancode] = true;
-                break;
-            case SDL_CONTROLLERDEVICEADDED: OpenFirstController(); break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (controller &&
-                    e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))) {
-                    SDL_GameControllerClose(controller);
-                    controller = nullptr;
-                    OpenFirstController();
-                }
-                break;
-            default: break;   // a page is closed by the browser, not by the game
-        }
-    }
-    (void)s;
-    ReadDevices();
+    while (SDL_PollEvent(&e)) detail::HandleDeviceEvent(e);
+    detail::ReadHeldDevices();
     return 0;
 }
 

@@ -16,10 +16,9 @@ namespace kit::web {
 void StartSound();
 
 // A frame-locked run (the page's replay hook): the clock is virtual, starts at 0 and moves only
-// by Sleep, as on the headless host, so the run is the one the desktop's runner plays; the
-// devices are not read and the held input is what HoldInput says.
+// by Sleep, as on the headless host, so the run is the one the desktop's runner plays (the
+// replay, not the devices, is each frame's input).
 void UseVirtualClock();
-void HoldInput(uint32_t pad, bool escape, bool space);
 
 // Copies the newest picture shown into the canvas (once per animation frame); false when no
 // frame has been shown since the last call.

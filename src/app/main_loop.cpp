@@ -1,4 +1,4 @@
-#include "frame/main_loop.h"
+#include "app/main_loop.h"
 
 #include <cstdio>
 
@@ -99,7 +99,7 @@ void DrawFailureText(bool atStart, const char* reason) {
 
 // The failure screen: its two pictures, or its words when they are missing; the reason also
 // goes to the log and standard error.
-void ShowFailure(FrameState& f) {
+void ShowFailure(const FrameState& f) {
     kit::Draw(8, 8, f.failureGraphic[0]);
     kit::Draw(8, 24, f.failureGraphic[1]);
     // A failed loading pass names its first failed file; otherwise a user floor was refused.
@@ -121,45 +121,27 @@ void LoadMessageGraphics(FrameState& f) {
     f.failureGraphic[1] = kit::LoadImage("game_files/graph/menu/mes_load_003.png");
 }
 
-void UpdateScene(Game& g) {
-    FrameState& f = g.frame;
-    switch (f.scene) {
+// Scenes whose update the frame knows; any other is the failure screen's.
+bool KnownScene(int scene) {
+    switch (scene) {
         case kSceneLoadingPicture:
-            kit::Draw(8, 8, f.loadingGraphic);
-            f.scene = kSceneLoading;
-            break;
         case kSceneLoading:
-            if (f.loadingFrame == 0) RunLoaders(g);
-            f.loadingFrame = (f.loadingFrame + 1) % 6;
-            if (f.loadingFrame == 0) f.scene = f.loadFailed != 0 ? kSceneLoadFailed : kSceneTitle;
-            break;
         case kSceneTitle:
-            ReadInput(g);
-            UpdateTitle(g);
-            break;
         case kSceneEditor:
-            ReadInput(g);
-            UpdateEditor(g);
-            break;
         case kSceneEnding:
-            ReadInput(g);
-            UpdateEnding(g);
-            break;
         case kSceneIntro:
-            UpdateIntro(g);
-            break;
         case kScenePlay:
-            ReadInput(g);
-            UpdatePlay(g);
-            break;
+            return true;
         default:
-            ShowFailure(f);
-            f.scene = kSceneWaitToEnd;
-            break;
+            return false;
     }
 }
 
-void DrawScene(const Game& g) {
+// The picture of a frame that began in scene `began`: the loading message on the first frame,
+// the failure screen on the frame that finds a failure, else the scene the frame ended in.
+void DrawScene(const Game& g, int32_t began) {
+    if (began == kSceneLoadingPicture) kit::Draw(8, 8, g.frame.loadingGraphic);
+    if (!KnownScene(began)) ShowFailure(g.frame);
     switch (g.frame.scene) {
         case kSceneTitle:
             DrawTitle(g);
@@ -214,6 +196,48 @@ void RunLoaders(Game& g) {
     f.graphicsLoaded = 1;
 }
 
+void UpdateFrame(Game& g, const FrameInput& in) {
+    FrameState& f = g.frame;
+    ApplySceneRequest(f);   // one asked for between frames (a tool starting a floor)
+    switch (f.scene) {
+        case kSceneLoadingPicture:
+            RequestScene(g, kSceneLoading);
+            break;
+        case kSceneLoading:
+            if (f.loadingFrame == 0) RunLoaders(g);
+            f.loadingFrame = (f.loadingFrame + 1) % 6;
+            if (f.loadingFrame == 0) RequestScene(g, f.loadFailed != 0 ? kSceneLoadFailed : kSceneTitle);
+            break;
+        case kSceneTitle:
+            ReadInput(g, in);
+            UpdateTitle(g);
+            break;
+        case kSceneEditor:
+            ReadInput(g, in);
+            UpdateEditor(g);
+            break;
+        case kSceneEnding:
+            ReadInput(g, in);
+            UpdateEnding(g);
+            break;
+        case kSceneIntro:
+            UpdateIntro(g);
+            break;
+        case kScenePlay:
+            ReadInput(g, in);
+            UpdatePlay(g);
+            break;
+        default:   // a failure: its screen is drawn once, then the program waits to end
+            RequestScene(g, kSceneWaitToEnd);
+            break;
+    }
+    if (in.space && SceneAfterFrame(f) > kSceneLoading) {
+        RequestScene(g, kSceneLoading);
+        f.loadingFrame = 0;
+    }
+    ApplySceneRequest(f);
+}
+
 int StartProgram(Game& g) {
     kit::UseLogFolder("save_files");
     const int widest = kit::LargestDisplayWidth();
@@ -248,16 +272,15 @@ FrameOutcome FirstMessages(Game&) {
     return kit::ProcessMessages() != 0 ? FrameOutcome::kEndOrderly : FrameOutcome::kContinue;
 }
 
-FrameOutcome RunFrame(Game& g) {
+FrameOutcome RunFrame(Game& g) { return RunFrame(g, ReadDevices()); }
+
+FrameOutcome RunFrame(Game& g, const FrameInput& in) {
     FrameState& f = g.frame;
     if (kit::ClearTarget() != 0) return FrameOutcome::kEndOrderly;
-    UpdateScene(g);
-    if (kit::KeyDown(kit::kKeySpace) && f.scene > kSceneLoading) {
-        f.scene = kSceneLoading;
-        f.loadingFrame = 0;
-    }
+    const int32_t began = f.scene;
+    UpdateFrame(g, in);
     UpdateNotice(f);
-    DrawScene(g);
+    DrawScene(g, began);
     DrawNotice(f);
     if (f.scene >= 21 && f.scene <= 9998) PlayRequestedEffects(g);
     FrameRateMeter(g, kit::Milliseconds());
@@ -268,11 +291,10 @@ FrameOutcome RunFrame(Game& g) {
     if (kit::Present() != 0) return FrameOutcome::kEndAbrupt;
 
     if (f.scene == kSceneWaitToEnd) {
-        kit::WaitForKey();
+        if (!in.closeRequest) kit::WaitForKey();
         return FrameOutcome::kEndAbrupt;
     }
-    if (f.scene >= kSceneQuit || kit::KeyDown(kit::kKeyEscape) || kit::TakeCloseRequest())
-        return FrameOutcome::kEndOrderly;
+    if (f.scene >= kSceneQuit || in.escape || in.closeRequest) return FrameOutcome::kEndOrderly;
 
     const int wait = PacingWait(g.frameRate, kit::Milliseconds());
     if (wait > 0) kit::Sleep(wait);
