@@ -33,6 +33,19 @@ struct KeyMixer {
     }
 };
 
+// Visits the records of a pool in use, in list order; returns how many there are.
+template <class Pool, class Visit>
+int ForEachInUse(const Pool& pool, Visit&& visit) {
+    int count = 0;
+    if (pool.list.tail != 0)
+        for (int i = pool.list.next[0];; i = pool.list.next[i]) {
+            visit(pool.records[i]);
+            ++count;
+            if (i == pool.list.tail) break;
+        }
+    return count;
+}
+
 struct NoPart {
     template <class T>
     void operator()(const KeyField&, const T&) const {}
@@ -54,22 +67,10 @@ uint64_t StateKey(const Game& g) {
                 VisitPlayer(part, mix);
             } else if constexpr (std::is_same_v<Part, ShotPool>) {
                 VisitShotPool(part, mix);
-                int count = 0;
-                if (part.list.tail != 0)
-                    for (int i = part.list.next[0];; i = part.list.next[i], ++count) {
-                        VisitShot(part.records[i], mix);
-                        if (i == part.list.tail) break;
-                    }
-                mix.Add(count, 1);
+                mix.Add(ForEachInUse(part, [&](const ShotRecord& s) { VisitShot(s, mix); }), 1);
             } else if constexpr (std::is_same_v<Part, EnemyPool>) {
                 VisitEnemyPool(part, mix);
-                int count = 0;
-                if (part.list.tail != 0)
-                    for (int i = part.list.next[0];; i = part.list.next[i], ++count) {
-                        VisitEnemy(part.records[i], mix);
-                        if (i == part.list.tail) break;
-                    }
-                mix.Add(count, 1);
+                mix.Add(ForEachInUse(part, [&](const EnemyRecord& e) { VisitEnemy(e, mix); }), 1);
             } else if constexpr (std::is_same_v<Part, FlowState>) {
                 VisitFlow(part, mix);
             } else {
