@@ -11,6 +11,7 @@
 #include "floor_runs.h"
 #include "input/input.h"
 #include "play/flow.h"
+#include "state_key.h"
 
 namespace {
 
@@ -126,44 +127,6 @@ Played Apply(Game& g, const Move& m) {
 }
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0x100000001B3ull; }
-
-// What decides the future: the player and its motion, every cell that can change (clock and
-// spring phases coarsely), the switches, the shots in flight, and each enemy with its ice and
-// firing timers (coarsely).
-uint64_t StateKey(const Game& g) {
-    const Player& p = g.player;
-    uint64_t h = 0;
-    for (int v : {p.x100, p.y100, p.state, p.anim, p.saved, p.jumpHeld, p.shootHeld, p.mirror, p.vx, p.vy,
-                  g.floor.itemsTaken, g.flow.floorOver})
-        h = Mix(h, static_cast<uint32_t>(v));
-    for (int s : g.floor.switchState) h = Mix(h, static_cast<uint32_t>(s));
-    for (int i = 0; i < kCells; ++i) {
-        const CellRecord& c = g.floor.cells[i];
-        uint32_t v = c.kind * 2u + (c.blocksBody ? 1u : 0u);
-        if (c.kind == kKindClockBlock) v += static_cast<uint32_t>(c.timer / 6) << 8;
-        else if (c.kind == kKindSpring || c.kind == kKindIceToggle) v += static_cast<uint32_t>(c.timer & 0xff) << 8;
-        h = Mix(h, v + (static_cast<uint32_t>(g.enemies.cellMap[i]) << 24));
-    }
-    const ShotPool& shots = g.shots;
-    if (shots.list.tail != 0)
-        for (int i = shots.list.next[0];; i = shots.list.next[i]) {
-            const ShotRecord& s = shots.records[i];
-            h = Mix(h, static_cast<uint64_t>(s.x100) << 32 ^ static_cast<uint32_t>(s.y100) ^ static_cast<uint64_t>(s.dir) << 60);
-            if (i == shots.list.tail) break;
-        }
-    const EnemyPool& pool = g.enemies;
-    if (pool.list.tail != 0)
-        for (int i = pool.list.next[0];; i = pool.list.next[i]) {
-            const EnemyRecord& e = pool.records[i];
-            h = Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(e.x100)) << 32 ^ static_cast<uint32_t>(e.y100));
-            h = Mix(h, static_cast<uint64_t>(e.state) << 40 ^ static_cast<uint64_t>(e.dir) << 32 ^
-                           static_cast<uint64_t>(e.behaviour) << 24 ^ static_cast<uint32_t>(e.iceTimer / 4) << 12 ^
-                           static_cast<uint32_t>(e.counterA / 4 & 0xfff));
-            h = Mix(h, static_cast<uint32_t>(e.counterB / 4));
-            if (i == pool.list.tail) break;
-        }
-    return h;
-}
 
 // Kept-states variety: the player's cell, items, switches and where the ice stands.
 uint64_t BucketKey(const Game& g) {
