@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "editor/user_floor_file.h"
 #include "floors/floor_start.h"
+#include "floors/user_floor_file.h"
 #include "frame/main_loop.h"
 #include "input/replay.h"
 #include "kit/kit.h"

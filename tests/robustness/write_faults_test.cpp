@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 #include "frame/main_loop.h"
 #include "headless_test.h"
 #include "kit/kit.h"
