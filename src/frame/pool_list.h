@@ -34,7 +34,6 @@ struct PoolList {
         int previous = 0;
         for (;;) {
             const int current = next[previous];
-            assert(current > 0 && current < N);   // the walk ends at the tail before the free records
             const bool keep = visit(current);
             const bool wasTail = current == tail;
             if (!keep) Remove(current, previous);

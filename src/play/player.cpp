@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "effects/shots.h"
 #include "floors/cells.h"
+#include "floors/motion.h"
 #include "frame/game.h"
 #include "sound/sound.h"
 
