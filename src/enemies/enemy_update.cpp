@@ -51,7 +51,7 @@ void CountIce(EnemyRecord& e) {
 
 // Step 1: a shot's hit freezes a freezable enemy, or restarts the ice of a frozen one.
 void Freeze(Game& g, EnemyRecord& e) {
-    if (e.iceImmune || !e.hit) return;
+    if (!e.hit || e.iceImmune) return;
     if (e.iceTimer == 0) {
         e.iceX = 16 * ColumnOf(e.x);
         e.iceY = 16 * RowOf(e.y) + 8;
@@ -161,40 +161,75 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
     }
 }
 
-// Step 3: the move, against the grid unless the enemy is a projectile.
-void Move(Game& g, int i) {
+// The rows and columns a box covers.
+struct BoxSpan {
+    int leftCol, rightCol, topRow, bottomRow;
+};
+
+// Step 3: the move, against the grid unless the enemy is a projectile. The box follows the
+// new position. Position and state are worked on in locals and stored once; only a move that
+// carries a box edge into another row (first) or column (second) can be pushed out of cells.
+// Returns the cells the moved box covers (for a projectile, those before the move).
+BoxSpan Move(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
-    const EnemyBox& b = g.enemies.boxes[i];
-    e.topRow = RowOf(e.y - b.up);
-    e.bottomRow = RowOf(e.y + b.down);
-    e.leftCol = ColumnOf(e.x - b.halfWidth);
-    e.rightCol = ColumnOf(e.x + b.halfWidth);
+    EnemyBox& b = g.enemies.boxes[i];
+    const int halfWidth = b.halfWidth, up = b.up, down = b.down;
+    int32_t x = e.x, y = e.y;
+    BoxSpan old{ColumnOf(x - halfWidth), ColumnOf(x + halfWidth), RowOf(y - up), RowOf(y + down)};
+    BoxSpan span = old;
+    e.leftCol = old.leftCol;
+    e.rightCol = old.rightCol;
     if (e.behaviour == kFireball || e.behaviour == kBolt) {
+        e.topRow = old.topRow;
+        e.bottomRow = old.bottomRow;
         e.x100 += e.dx;
         e.y100 += e.dy;
-        e.x = e.x100 / 100;
-        e.y = e.y100 / 100;
-        return;
+        x = e.x100 / 100;
+        y = e.y100 / 100;
+    } else {
+        int32_t state = e.state;
+        const int32_t y100 = e.y100 + e.dy;
+        y = y100 / 100;
+        const int32_t yBeforePush = y;
+        span.topRow = RowOf(y - up);
+        span.bottomRow = RowOf(y + down);
+        if (span.topRow != old.topRow || span.bottomRow != old.bottomRow) {
+            PushOutOfCells(g, e.floating ? kPushVertical : kPushVerticalLadderTops, halfWidth, up, down, old.topRow,
+                           old.bottomRow, old.leftCol, old.rightCol, x, y, state);
+            span.topRow = RowOf(y - up);
+            span.bottomRow = RowOf(y + down);
+        }
+        e.topRow = span.topRow;
+        e.bottomRow = span.bottomRow;
+        const int32_t x100 = e.x100 + e.dx;
+        x = x100 / 100;
+        const int32_t xBeforePush = x;
+        span.leftCol = ColumnOf(x - halfWidth);
+        span.rightCol = ColumnOf(x + halfWidth);
+        if (span.leftCol != old.leftCol || span.rightCol != old.rightCol) {
+            PushOutOfCells(g, kPushHorizontal, halfWidth, up, down, span.topRow, span.bottomRow, old.leftCol,
+                           old.rightCol, x, y, state);
+            span = {ColumnOf(x - halfWidth), ColumnOf(x + halfWidth), RowOf(y - up), RowOf(y + down)};
+        }
+        e.state = state;
+        e.xBeforePush = xBeforePush;
+        e.yBeforePush = yBeforePush;
+        e.x100 = 100 * x + x100 % 100;
+        e.y100 = 100 * y + y100 % 100;
+        e.bumped = x != xBeforePush || y != yBeforePush ? 1 : 0;
     }
-    e.y100 += e.dy;
-    e.y = e.y100 / 100;
-    e.yBeforePush = e.y;
-    PushOut(g, e.floating ? kPushVertical : kPushVerticalLadderTops, b.halfWidth, b.up, b.down, e.topRow,
-            e.bottomRow, e.leftCol, e.rightCol, e.x, e.y, e.state);
-    e.topRow = RowOf(e.y - b.up);
-    e.bottomRow = RowOf(e.y + b.down);
-    e.x100 += e.dx;
-    e.x = e.x100 / 100;
-    e.xBeforePush = e.x;
-    PushOut(g, kPushHorizontal, b.halfWidth, b.up, b.down, e.topRow, e.bottomRow, e.leftCol, e.rightCol, e.x, e.y,
-            e.state);
-    e.x100 = 100 * e.x + e.x100 % 100;
-    e.y100 = 100 * e.y + e.y100 % 100;
-    e.bumped = e.x != e.xBeforePush || e.y != e.yBeforePush ? 1 : 0;
+    e.x = x;
+    e.y = y;
+    b.top = y - up;
+    b.bottom = y + down;
+    b.left = x - halfWidth;
+    b.right = x + halfWidth;
+    return span;
 }
 
 // Step 4: what a fireball or a bolt does to the cell it flies through.
 void ProjectileCell(Game& g, EnemyRecord& e) {
+    if (e.behaviour != kFireball && e.behaviour != kBolt) return;
     CellRecord* c = CellAt(g, e.x, e.y);
     if (!c) return;   // off the grid: removed at the border below
     const bool passes = !c->blocksShot || c->kind == kKindGateUp + e.dir;
@@ -205,7 +240,7 @@ void ProjectileCell(Game& g, EnemyRecord& e) {
         } else {
             c->overlapped = 1;
         }
-    } else if (e.behaviour == kBolt) {
+    } else {
         if (passes) {
             c->overlapped = 1;
         } else {
@@ -220,34 +255,73 @@ void Mark(Game& g, int x, int y, int32_t CellRecord::*flag) {
     if (CellRecord* c = CellAt(g, x, y)) c->*flag = 1;
 }
 
-bool Supports(const Game& g, int x, int y) {
-    const int kind = KindAt(g, x, y);
-    return (BlocksBodyAt(g, x, y) && kind != kKindGateDown) || kind == kKindLadder || FrozenEnemyAt(g, x, y);
+// The record of cell (col, row), or nullptr outside the grid, where the border wall reads.
+CellRecord* CellOf(Game& g, int col, int row) {
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(kColumns) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(kRows))
+        return nullptr;
+    return &g.floor.cells[CellIndex(col, row)];
+}
+
+int KindOf(const CellRecord* c) { return c ? c->kind : static_cast<int>(kKindWall); }
+
+// Whether a body can stand on the cell: a wall (not a gate opening downward), a ladder or ice.
+bool Supports(const CellRecord* c) {
+    if (!c) return true;   // the border wall
+    return (c->blocksBody && c->kind != kKindGateDown) || c->kind == kKindLadder || c->frozenEnemy;
+}
+
+// Whether a falling body comes to rest on the cell: as Supports, but for ladders.
+bool Solid(const CellRecord* c) {
+    if (!c) return true;
+    return (c->blocksBody && c->kind != kKindGateDown) || c->frozenEnemy;
 }
 
 bool Grounded(const EnemyRecord& e) {
-    return !e.floating && (e.state == kEnemyStanding || e.state == kEnemyMoving || e.state == kEnemyFrozen);
+    constexpr uint32_t kGroundedStates = 1u << kEnemyStanding | 1u << kEnemyMoving | 1u << kEnemyFrozen;
+    const uint32_t state = static_cast<uint32_t>(e.state);
+    return !e.floating && state < 32 && (kGroundedStates >> state & 1u);
+}
+
+// The cells a non-projectile's box touches: its four corners and the two cells under its foot.
+struct BoxCells {
+    int leftCol, rightCol, topRow, bottomRow, belowRow;
+    CellRecord* underLeft;
+    CellRecord* underRight;
+};
+
+BoxCells CellsOf(Game& g, const EnemyBox& b, const BoxSpan& span) {
+    BoxCells c;
+    c.leftCol = span.leftCol;
+    c.rightCol = span.rightCol;
+    c.topRow = span.topRow;
+    c.bottomRow = span.bottomRow;
+    c.belowRow = RowOf(b.bottom + 1);
+    c.underLeft = CellOf(g, c.leftCol, c.belowRow);
+    c.underRight = CellOf(g, c.rightCol, c.belowRow);
+    return c;
 }
 
 // Whether a falling enemy comes to rest this frame.
-bool Lands(const Game& g, const EnemyBox& b) {
-    const int below = b.bottom + 1;
-    if (KindAt(g, b.left, below) == kKindLadder || KindAt(g, b.right, below) == kKindLadder)
-        return KindAt(g, b.left, b.bottom) != kKindLadder && KindAt(g, b.right, b.bottom) != kKindLadder;
-    const auto solid = [&](int x) {
-        return (BlocksBodyAt(g, x, below) && KindAt(g, x, below) != kKindGateDown) || FrozenEnemyAt(g, x, below);
-    };
-    if (solid(b.left) || solid(b.right)) return RowOf(below) != RowOf(b.bottom);
+bool Lands(Game& g, const BoxCells& c) {
+    if (KindOf(c.underLeft) == kKindLadder || KindOf(c.underRight) == kKindLadder)
+        return KindOf(CellOf(g, c.leftCol, c.bottomRow)) != kKindLadder &&
+               KindOf(CellOf(g, c.rightCol, c.bottomRow)) != kKindLadder;
+    if (Solid(c.underLeft) || Solid(c.underRight)) return c.belowRow != c.bottomRow;
     return false;
 }
 
-// Step 5: gravity, warps and the cells the enemy touches.
-void Surroundings(Game& g, int i) {
+void MarkCell(CellRecord* c, int32_t CellRecord::*flag) {
+    if (c) c->*flag = 1;
+}
+
+// Step 5: gravity, warps and the cells the enemy touches; `span` is the box's from the move
+// (nothing after the move shifts the enemy).
+void Surroundings(Game& g, int i, const BoxSpan& span) {
     EnemyRecord& e = g.enemies.records[i];
-    const EnemyBox& b = g.enemies.boxes[i];
     if (!e.active || e.behaviour >= kFireball || e.state == kEnemyWarping) return;
-    const int below = b.bottom + 1;
-    if (Grounded(e) && !Supports(g, b.left, below) && !Supports(g, b.right, below)) {
+    const BoxCells c = CellsOf(g, g.enemies.boxes[i], span);
+    if (Grounded(e) && !Supports(c.underLeft) && !Supports(c.underRight)) {
         if (e.state == kEnemyFrozen) {
             e.state = kEnemyFrozenFalling;
             ReleaseIce(g, e);
@@ -256,7 +330,7 @@ void Surroundings(Game& g, int i) {
         }
         e.counterA = 0;
     }
-    if (!e.floating && (e.state == kEnemyFalling || e.state == kEnemyFrozenFalling) && Lands(g, b)) {
+    if (!e.floating && (e.state == kEnemyFalling || e.state == kEnemyFrozenFalling) && Lands(g, c)) {
         if (e.state == kEnemyFrozenFalling) {
             e.state = kEnemyFrozen;
             e.iceY = 16 * RowOf(e.y) + 8;
@@ -273,21 +347,21 @@ void Surroundings(Game& g, int i) {
         e.counterA = e.counterB = e.frame = 0;
         e.state = kEnemyWarping;
     }
-    for (int y : {b.top, b.bottom})
-        for (int x : {b.left, b.right}) Mark(g, x, y, &CellRecord::overlapped);
+    for (int row : {c.topRow, c.bottomRow})
+        for (int col : {c.leftCol, c.rightCol}) MarkCell(CellOf(g, col, row), &CellRecord::overlapped);
     if (Grounded(e)) {
-        Mark(g, b.left, below, &CellRecord::stoodOn);
-        Mark(g, b.right, below, &CellRecord::stoodOn);
+        MarkCell(c.underLeft, &CellRecord::stoodOn);
+        MarkCell(c.underRight, &CellRecord::stoodOn);
     }
 }
 
 // Step 6: frozen enemies and embers are harmless; anything else touching the player catches it.
+// The box is the one the move left: nothing after the move shifts the enemy.
 void Contact(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
-    if (e.iceTimer != 0 || e.behaviour == kEmbers) return;
-    SetEnemyBox(g, i);
     const EnemyPool& p = g.enemies;
     if (!BoxOverlaps(p.boxes[i], p.playerTop, p.playerBottom, p.playerLeft, p.playerRight)) return;
+    if (e.iceTimer != 0 || e.behaviour == kEmbers) return;
     if (e.behaviour == kFireball || e.behaviour == kBolt) {
         SpawnEffect(g, e.x, e.y, 1, e.behaviour == kFireball ? kFxFireballHit : kFxBoltHit);
         e.active = 0;
@@ -300,11 +374,10 @@ bool UpdateEnemy(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
     Freeze(g, e);
     StateStep(g, e, g.enemies.boxes[i]);
-    Move(g, i);
-    SetEnemyBox(g, i);
+    const BoxSpan span = Move(g, i);
     if (e.state != kEnemyWarping) RunBehaviour(g, i);
     ProjectileCell(g, e);
-    Surroundings(g, i);
+    Surroundings(g, i, span);
     e.hit = 0;   // a hit counts for the frame it was made in, warping or not
     Contact(g, i);
     e.col = ColumnOf(e.x);
