@@ -1,11 +1,13 @@
 // One play frame of every enemy: a shot's hit, the movement state, the move against the grid,
 // the behaviour, gravity and warps, the cells it touches, contact with the player, removal.
+#include <cassert>
 #include <initializer_list>
 
 #include "effects/effects.h"
-#include "effects/shots.h"
 #include "enemies/enemies.h"
 #include "enemies/enemy_parts.h"
+#include "floors/directions.h"
+#include "floors/motion.h"
 #include "frame/game.h"
 #include "play/player.h"
 #include "sound/sound.h"
@@ -14,23 +16,9 @@ namespace {
 
 int Toward(int from, int to) { return from < to ? 100 : from > to ? -100 : 0; }
 
-// Falling speed by the frames already spent falling.
-int FallSpeed(int frames) { return frames < 4 ? 50 : frames < 9 ? 100 : frames < 13 ? 150 : 300; }
-
-int Mod16(int v) { return v % 16; }   // remainder with the sign of v
-
-// Falling past open space, the speed lines the body up with the cell rows.
-int AlignFall(const Game& g, const EnemyBox& b, int y, int dy) {
-    if (BlocksBodyAt(g, b.left, b.bottom) || BlocksBodyAt(g, b.right, b.bottom)) return dy;
-    const int r = Mod16(y);
-    if (r == 1 || r == 5) return 400;
-    if (r == 3) return 200;
-    return dy;
-}
-
-void DropFractions(EnemyRecord& e) {
-    e.x100 = 100 * (e.x100 / 100);
-    e.y100 = 100 * (e.y100 / 100);
+// Falling, with the speed kept to the rows that meet a cell's top.
+int FallingSpeed(const Game& g, const EnemyRecord& e, const EnemyBox& b) {
+    return AlignFall(g, b.left, b.right, b.bottom, e.y, FallSpeed(e.counterA));
 }
 
 bool Burning(const EnemyRecord& e) { return e.behaviour == kFire || e.behaviour == kFlame; }
@@ -53,9 +41,9 @@ void CountIce(EnemyRecord& e) {
 void Freeze(Game& g, EnemyRecord& e) {
     if (!e.hit || e.iceImmune) return;
     if (e.iceTimer == 0) {
-        e.iceX = 16 * ColumnOf(e.x);
-        e.iceY = 16 * RowOf(e.y) + 8;
-        DropFractions(e);
+        e.iceX = RestX(ColumnOf(e.x));
+        e.iceY = RestY(RowOf(e.y));
+        DropFractions(e.x100, e.y100);
         if (e.state == kEnemyFalling) {
             e.state = kEnemyFrozenFalling;
         } else {
@@ -80,7 +68,7 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
     switch (e.state) {
         case kEnemyStanding:
             e.dx = e.dy = 0;
-            DropFractions(e);
+            DropFractions(e.x100, e.y100);
             break;
         case kEnemyMoving: {
             static constexpr int kStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
@@ -95,7 +83,7 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
         }
         case kEnemyFalling:
             e.dx = 0;
-            e.dy = AlignFall(g, b, e.y, FallSpeed(e.counterA));
+            e.dy = FallingSpeed(g, e, b);
             ++e.counterA;
             break;
         case kEnemyFiring:
@@ -121,7 +109,7 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
             break;
         case kEnemyFrozenFalling:
             e.dx = Toward(e.x, e.iceX);
-            e.dy = AlignFall(g, b, e.y, FallSpeed(e.counterA));
+            e.dy = FallingSpeed(g, e, b);
             ++e.counterA;
             CountIce(e);
             MeltTest(g, e);
@@ -137,12 +125,12 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
             if (e.counterA == 0) {   // out at the warp exit, fractions kept
                 e.x = g.floor.warpExitX;
                 e.y = g.floor.warpExitY;
-                e.x100 = 100 * e.x + e.x100 % 100;
-                e.y100 = 100 * e.y + e.y100 % 100;
+                e.x100 = KeepFraction(e.x, e.x100);
+                e.y100 = KeepFraction(e.y, e.y100);
                 if (!e.iceImmune && e.iceTimer != 0) {
                     ReleaseIce(g, e);
-                    e.iceX = 16 * ColumnOf(e.x);
-                    e.iceY = 16 * RowOf(e.y) + 8;
+                    e.iceX = RestX(ColumnOf(e.x));
+                    e.iceY = RestY(RowOf(e.y));
                     if (e.floating) {
                         e.state = kEnemyFrozen;
                         HoldIce(g, e);
@@ -161,69 +149,43 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
     }
 }
 
-// The rows and columns a box covers.
-struct BoxSpan {
-    int leftCol, rightCol, topRow, bottomRow;
-};
-
 // Step 3: the move, against the grid unless the enemy is a projectile. The box follows the
-// new position. Position and state are worked on in locals and stored once; only a move that
-// carries a box edge into another row (first) or column (second) can be pushed out of cells.
-// Returns the cells the moved box covers (for a projectile, those before the move).
-BoxSpan Move(Game& g, int i) {
+// new position. Returns the cells the moved box covers (for a projectile, those before the move).
+CellSpan Move(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
     EnemyBox& b = g.enemies.boxes[i];
-    const int halfWidth = b.halfWidth, up = b.up, down = b.down;
-    int32_t x = e.x, y = e.y;
-    BoxSpan old{ColumnOf(x - halfWidth), ColumnOf(x + halfWidth), RowOf(y - up), RowOf(y + down)};
-    BoxSpan span = old;
-    e.leftCol = old.leftCol;
-    e.rightCol = old.rightCol;
+    const BodyExtent extent{b.halfWidth, b.up, b.down};
+    CellSpan span;
     if (e.behaviour == kFireball || e.behaviour == kBolt) {
-        e.topRow = old.topRow;
-        e.bottomRow = old.bottomRow;
+        span = SpanOf(e.x, e.y, extent);
+        e.topRow = span.top;
+        e.bottomRow = span.bottom;
+        e.leftCol = span.left;
+        e.rightCol = span.right;
         e.x100 += e.dx;
         e.y100 += e.dy;
-        x = e.x100 / 100;
-        y = e.y100 / 100;
+        e.x = e.x100 / 100;
+        e.y = e.y100 / 100;
     } else {
-        int32_t state = e.state;
-        const int32_t y100 = e.y100 + e.dy;
-        y = y100 / 100;
-        const int32_t yBeforePush = y;
-        span.topRow = RowOf(y - up);
-        span.bottomRow = RowOf(y + down);
-        if (span.topRow != old.topRow || span.bottomRow != old.bottomRow) {
-            PushOutOfCells(g, e.floating ? kPushVertical : kPushVerticalLadderTops, halfWidth, up, down, old.topRow,
-                           old.bottomRow, old.leftCol, old.rightCol, x, y, state);
-            span.topRow = RowOf(y - up);
-            span.bottomRow = RowOf(y + down);
-        }
-        e.topRow = span.topRow;
-        e.bottomRow = span.bottomRow;
-        const int32_t x100 = e.x100 + e.dx;
-        x = x100 / 100;
-        const int32_t xBeforePush = x;
-        span.leftCol = ColumnOf(x - halfWidth);
-        span.rightCol = ColumnOf(x + halfWidth);
-        if (span.leftCol != old.leftCol || span.rightCol != old.rightCol) {
-            PushOutOfCells(g, kPushHorizontal, halfWidth, up, down, span.topRow, span.bottomRow, old.leftCol,
-                           old.rightCol, x, y, state);
-            span = {ColumnOf(x - halfWidth), ColumnOf(x + halfWidth), RowOf(y - up), RowOf(y + down)};
-        }
-        e.state = state;
-        e.xBeforePush = xBeforePush;
-        e.yBeforePush = yBeforePush;
-        e.x100 = 100 * x + x100 % 100;
-        e.y100 = 100 * y + y100 % 100;
-        e.bumped = x != xBeforePush || y != yBeforePush ? 1 : 0;
+        const GridMove m = MoveAgainstGrid(g, e.floating ? kPushVertical : kPushVerticalLadderTops, extent, e.x, e.y,
+                                           e.x100, e.y100, e.dx, e.dy);
+        e.topRow = m.old.top;
+        e.bottomRow = m.old.bottom;
+        e.leftCol = m.old.left;
+        e.rightCol = m.old.right;
+        e.xBeforePush = m.xBeforePush;
+        e.yBeforePush = m.yBeforePush;
+        e.x = m.x;
+        e.y = m.y;
+        e.x100 = m.x100;
+        e.y100 = m.y100;
+        e.bumped = m.x != m.xBeforePush || m.y != m.yBeforePush ? 1 : 0;
+        span = m.after;
     }
-    e.x = x;
-    e.y = y;
-    b.top = y - up;
-    b.bottom = y + down;
-    b.left = x - halfWidth;
-    b.right = x + halfWidth;
+    b.top = e.y - b.up;
+    b.bottom = e.y + b.down;
+    b.left = e.x - b.halfWidth;
+    b.right = e.x + b.halfWidth;
     return span;
 }
 
@@ -232,7 +194,7 @@ void ProjectileCell(Game& g, EnemyRecord& e) {
     if (e.behaviour != kFireball && e.behaviour != kBolt) return;
     CellRecord* c = CellAt(g, e.x, e.y);
     if (!c) return;   // off the grid: removed at the border below
-    const bool passes = !c->blocksShot || c->kind == kKindGateUp + e.dir;
+    const bool passes = !c->blocksShot || GateLetsThrough(c->kind, e.dir);
     if (e.behaviour == kFireball) {
         if (!passes && c->blocksBody && c->kind == kKindIceToggle) {
             e.active = 0;
@@ -268,13 +230,13 @@ int KindOf(const CellRecord* c) { return c ? c->kind : static_cast<int>(kKindWal
 // Whether a body can stand on the cell: a wall (not a gate opening downward), a ladder or ice.
 bool Supports(const CellRecord* c) {
     if (!c) return true;   // the border wall
-    return (c->blocksBody && c->kind != kKindGateDown) || c->kind == kKindLadder || c->frozenEnemy;
+    return (c->blocksBody && !GateLetsThrough(c->kind, kDown)) || c->kind == kKindLadder || c->frozenEnemy;
 }
 
 // Whether a falling body comes to rest on the cell: as Supports, but for ladders.
 bool Solid(const CellRecord* c) {
     if (!c) return true;
-    return (c->blocksBody && c->kind != kKindGateDown) || c->frozenEnemy;
+    return (c->blocksBody && !GateLetsThrough(c->kind, kDown)) || c->frozenEnemy;
 }
 
 bool Grounded(const EnemyRecord& e) {
@@ -290,12 +252,12 @@ struct BoxCells {
     CellRecord* underRight;
 };
 
-BoxCells CellsOf(Game& g, const EnemyBox& b, const BoxSpan& span) {
+BoxCells CellsOf(Game& g, const EnemyBox& b, const CellSpan& span) {
     BoxCells c;
-    c.leftCol = span.leftCol;
-    c.rightCol = span.rightCol;
-    c.topRow = span.topRow;
-    c.bottomRow = span.bottomRow;
+    c.leftCol = span.left;
+    c.rightCol = span.right;
+    c.topRow = span.top;
+    c.bottomRow = span.bottom;
     c.belowRow = RowOf(b.bottom + 1);
     c.underLeft = CellOf(g, c.leftCol, c.belowRow);
     c.underRight = CellOf(g, c.rightCol, c.belowRow);
@@ -317,7 +279,7 @@ void MarkCell(CellRecord* c, int32_t CellRecord::*flag) {
 
 // Step 5: gravity, warps and the cells the enemy touches; `span` is the box's from the move
 // (nothing after the move shifts the enemy).
-void Surroundings(Game& g, int i, const BoxSpan& span) {
+void Surroundings(Game& g, int i, const CellSpan& span) {
     EnemyRecord& e = g.enemies.records[i];
     if (!e.active || e.behaviour >= kFireball || e.state == kEnemyWarping) return;
     const BoxCells c = CellsOf(g, g.enemies.boxes[i], span);
@@ -333,7 +295,7 @@ void Surroundings(Game& g, int i, const BoxSpan& span) {
     if (!e.floating && (e.state == kEnemyFalling || e.state == kEnemyFrozenFalling) && Lands(g, c)) {
         if (e.state == kEnemyFrozenFalling) {
             e.state = kEnemyFrozen;
-            e.iceY = 16 * RowOf(e.y) + 8;
+            e.iceY = RestY(RowOf(e.y));
             HoldIce(g, e);
         } else {
             e.state = kEnemyStanding;
@@ -374,7 +336,7 @@ bool UpdateEnemy(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
     Freeze(g, e);
     StateStep(g, e, g.enemies.boxes[i]);
-    const BoxSpan span = Move(g, i);
+    const CellSpan span = Move(g, i);
     if (e.state != kEnemyWarping) RunBehaviour(g, i);
     ProjectileCell(g, e);
     Surroundings(g, i, span);
@@ -385,7 +347,7 @@ bool UpdateEnemy(Game& g, int i) {
     if (e.col <= 0 || e.col >= kColumns - 1 || e.row <= 0 || e.row >= kRows - 1) e.active = 0;
     if (e.active) return true;
     ReleaseIce(g, e);
-    e.x = -9999;
+    e.x = kOffBoard;
     return false;
 }
 
@@ -422,5 +384,6 @@ void HitEnemiesWithShot(Game& g, int top, int bottom, int left, int right, int x
 }
 
 void HitOccupant(Game& g, int enemyIndex) {
+    assert(enemyIndex > 0 && enemyIndex < kEnemyRecords);   // a cell's occupant is an enemy record
     if (enemyIndex > 0 && enemyIndex < kEnemyRecords) g.enemies.records[enemyIndex].hit = 1;
 }

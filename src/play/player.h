@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "floors/cells.h"
-#include "floors/motion.h"
 
 struct Game;
 
@@ -62,14 +61,3 @@ struct CaughtPlayer {
 void ResetPlayer(Game& g);
 void PlacePlayer(Game& g, int col, int row);
 void UpdatePlayer(Game& g);
-
-// The enemies' old way in; goes when they move through MoveAgainstGrid.
-inline void PushOut(const Game& g, int mode, int halfWidth, int up, int down, int oldTop, int oldBottom, int oldLeft,
-                    int oldRight, int32_t& x, int32_t& y, int32_t& state) {
-    if (ColumnOf(x - halfWidth) == oldLeft && ColumnOf(x + halfWidth) == oldRight && RowOf(y - up) == oldTop &&
-        RowOf(y + down) == oldBottom)
-        return;
-    const int entryY = y;
-    PushOutOfCells(g, mode, halfWidth, up, down, oldTop, oldBottom, oldLeft, oldRight, x, y);
-    if (mode == kPushVertical && state == kRising && y > entryY) state = kBumped;
-}
