@@ -8,11 +8,11 @@
 #   3 floors                       the grid, directions, motion through cells, floor files
 #   4 effects enemies play         what moves on a floor
 #   5 menus editor ending          the screens around play
-#   6 loop                         main() and the scene loop, at the top
+#   6 app                          main() and the scene loop, at the top
 #
 # A file may include its own layer and the layers below. The one exception is the state header,
 # frame/game.h: the single value of the game holds every folder's records, so it includes them
-# all. The loop's files are named in LOOP_FILES wherever they live.
+# all. Loop files left outside app/ are named in LOOP_FILES and counted with it.
 #
 # KNOWN_UP (the environment may set another) lists the includes that still go up, each as file>header: they are shown in the graph
 # and do not fail the check, but any other upward include does, and so does a known one that is
@@ -26,7 +26,7 @@ set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 [ -d "$src" ] || { echo "include_graph: no folder $src" >&2; exit 2; }
 
-LAYERS="kit:0 frame:1 input:2 sound:2 storage:2 fonts:2 floors:3 effects:4 enemies:4 play:4 menus:5 editor:5 ending:5 loop:6"
+LAYERS="kit:0 frame:1 input:2 sound:2 storage:2 fonts:2 floors:3 effects:4 enemies:4 play:4 menus:5 editor:5 ending:5 app:6 loop:6"
 LOOP_FILES="frame/main.cpp frame/main_loop.cpp frame/main_loop.h"
 STATE_HEADER="frame/game.h"
 KNOWN_UP=${KNOWN_UP-"play/flow.cpp>menus/menu_cursor.h play/flow.cpp>menus/menus.h play/play_draw.cpp>menus/menus.h"}
