@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "editor/user_floor_text.h"
 #include "floors/legend.h"
+#include "floors/user_floor_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "editor/user_floor_file.h"
-#include "editor/user_floor_text.h"
 #include "floors/floor_start.h"
+#include "floors/user_floor_file.h"
+#include "floors/user_floor_text.h"
 #include "frame/game.h"
 #include "input/input.h"
 #include "play/flow.h"

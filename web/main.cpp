@@ -17,9 +17,9 @@
 #include <sstream>
 #include <string>
 
-#include "editor/user_floor_file.h"
 #include "floors/floor_start.h"
 #include "app/main_loop.h"
+#include "floors/user_floor_file.h"
 #include "input/replay.h"
 #include "kit/kit.h"
 #include "kit/web/pacing.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "editor/editor_parts.h"
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 #include "frame/game.h"
 #include "kit/kit.h"
 #include "menus/menus.h"

@@ -2,7 +2,7 @@
 // and the save-refused message, one mode at a time.
 #include "editor/editor.h"
 #include "editor/editor_parts.h"
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 #include "frame/game.h"
 #include "input/input.h"
 #include "menus/menu_cursor.h"

@@ -87,7 +87,7 @@ void UpdateEffects(Game& g) {
         ++e.frame;
         if (e.frame >= e.frames) {
             e.active = 0;
-            e.x = -9999;
+            e.x = kOffBoard;
             return false;
         }
         e.graphic = p.sheets[e.sheet][e.frame];

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "floors/cells.h"
 #include "frame/pool_list.h"
 
 struct Game;
@@ -20,7 +21,7 @@ enum EffectSheet : int32_t {
 
 struct EffectRecord {
     int32_t active = 0;
-    int32_t x = -9999, y = 0;   // centre of the picture
+    int32_t x = kOffBoard, y = 0;   // centre of the picture
     int32_t layer = 0;
     int32_t sheet = 0;
     int32_t frame = 0;          // cell shown; -1 at the start

@@ -32,7 +32,7 @@ bool UpdateShot(Game& g, ShotRecord& s) {
 
     // Off the grid there is nothing to hit: the shot ends at the board edge below.
     if (CellRecord* c = CellAt(g, s.x, s.y)) {
-        if (c->blocksShot && c->kind != kKindGateUp + s.dir) {
+        if (c->blocksShot && !GateLetsThrough(c->kind, s.dir)) {
             if (c->kind != kKindSpring) c->struck = 1;
             s.active = 0;
         }
@@ -43,8 +43,8 @@ bool UpdateShot(Game& g, ShotRecord& s) {
         }
         if (s.active && s.age > 1 && c->frozenEnemy) {
             // Snap onto the ice block's centre; the hundredths keep the unsnapped flight.
-            s.x = 16 * ColumnOf(s.x);
-            s.y = 16 * RowOf(s.y) + 8;
+            s.x = RestX(ColumnOf(s.x));
+            s.y = RestY(RowOf(s.y));
         }
     }
     if (s.active) HitEnemiesWithShot(g, s.top, s.bottom, s.left, s.right, s.x, s.y, s.active);
@@ -57,7 +57,7 @@ bool UpdateShot(Game& g, ShotRecord& s) {
     }
     SpawnEffect(g, s.x, s.y, 1, kFxShotEnd);
     s.active = 0;
-    s.x = -9999;
+    s.x = kOffBoard;
     return false;
 }
 
@@ -77,7 +77,7 @@ int LoadShotGraphics(Game& g) {
 
 void FireShot(Game& g, int direction, int x, int y) {
     ShotPool& p = g.shots;
-    if (direction < kUp || direction > kRight) return;
+    if (!IsDirection(direction)) return;
     const int n = p.list.Take();
     if (n == -1) return;
     static constexpr int kVelocity[4][2] = {{0, -kShotSpeed}, {0, kShotSpeed}, {-kShotSpeed, 0}, {kShotSpeed, 0}};

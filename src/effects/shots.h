@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "floors/cells.h"
+#include "floors/directions.h"
 #include "frame/pool_list.h"
 
 struct Game;
@@ -11,11 +13,9 @@ constexpr int kShotRecords = 8;   // record 0 is the list head
 constexpr int kShotSpeed = 300;   // hundredths of a pixel per frame
 constexpr int kShotHalfSize = 7;
 
-enum Direction : int32_t { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
-
 struct ShotRecord {
     int32_t active = 0;
-    int32_t x = -9999, y = 0;
+    int32_t x = kOffBoard, y = 0;
     int32_t x100 = 0, y100 = 0;
     int32_t dx = 0, dy = 0;
     int32_t dir = 0;

@@ -25,7 +25,7 @@ void FreezeEnemies(Game& g) {
         EnemyRecord& e = pool.records[i];
         if (BurnsOrFlies(e.behaviour)) {
             SpawnEffect(g, e.x, e.y, 1, kFxPuff);
-            e.x = -9999;
+            e.x = kOffBoard;
             return true;
         }
         e.state = kEnemyFrozen;

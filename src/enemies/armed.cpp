@@ -2,9 +2,9 @@
 // frames and fall when the wall goes; gunners walk and fire bolts along their row; fireballs
 // thaw ice and set fire to flames and embers; bolts only fly.
 #include "effects/effects.h"
-#include "effects/shots.h"
 #include "enemies/enemies.h"
 #include "enemies/enemy_parts.h"
+#include "floors/motion.h"
 #include "frame/game.h"
 #include "sound/sound.h"
 
@@ -14,8 +14,6 @@ constexpr int kTurretPeriod = 180;
 constexpr int kGunnerRest = 48;   // frames walked before it may fire again
 
 int Wrap16(int v) { return ((v % 16) + 16) % 16; }
-
-int GateOf(int dir) { return kKindGateUp + dir; }
 
 struct GunnerView {
     bool floorSolid;   // a wall-like cell ahead underfoot
@@ -31,9 +29,9 @@ GunnerView LookAhead(const Game& g, const EnemyRecord& e, const EnemyBox& b) {
     const int below = b.bottom + 1;
     const int kind = KindAt(g, ahead, below);
     GunnerView v{};
-    v.floorSolid = BlocksBodyAt(g, ahead, below) && kind != kKindGateDown;
+    v.floorSolid = StopsFall(g, ahead, below);
     v.floorGood = v.floorSolid || kind == kKindLadder || FrozenEnemyAt(g, ahead, below);
-    v.wallAhead = BlocksBodyAt(g, ahead, b.bottom) && KindAt(g, ahead, b.bottom) != (left ? kKindGateLeft : kKindGateRight);
+    v.wallAhead = BlocksBodyAt(g, ahead, b.bottom) && !GateLetsThrough(KindAt(g, ahead, b.bottom), left ? kLeft : kRight);
     v.playerInLine = RowOf(p.playerY) == e.topRow && (left ? b.left > p.playerX : b.right < p.playerX);
     return v;
 }
@@ -95,7 +93,7 @@ void UpdateTurret(Game& g, int i) {
         return;
     }
     static constexpr int kBehind[4][2] = {{0, 16}, {0, -16}, {16, 0}, {-16, 0}};
-    const int dir = e.dir >= kUp && e.dir <= kRight ? e.dir : kUp;
+    const int dir = IsDirection(e.dir) ? e.dir : kUp;
     if (!BlocksBodyAt(g, e.x + kBehind[dir][0], e.y + kBehind[dir][1])) {
         e.floating = 0;
         e.state = kEnemyFalling;
@@ -158,11 +156,11 @@ void UpdateGunner(Game& g, int i) {
 void UpdateFireball(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
     const EnemyBox& b = g.enemies.boxes[i];
-    const int dir = e.dir >= kUp && e.dir <= kRight ? e.dir : kUp;
+    const int dir = IsDirection(e.dir) ? e.dir : kUp;
     const int px = dir == kLeft ? b.left - 1 : dir == kRight ? b.right + 1 : e.x;
     const int py = dir == kUp ? b.top - 1 : dir == kDown ? b.bottom + 1 : e.y;
     const int kind = KindAt(g, px, py);
-    if (BlocksBodyAt(g, px, py) && kind != GateOf(dir) && kind != kKindBodyBlock) {
+    if (BlocksBodyAt(g, px, py) && !GateLetsThrough(kind, dir) && kind != kKindBodyBlock) {
         if (kind == kKindIceToggle) {
             if (CellRecord* c = CellAt(g, px, py)) c->struck = 1;
         }

@@ -1,9 +1,9 @@
 // The routines of the unarmed enemies: watcher, shuttle, crawler, fire, flame, embers, walker
 // and the two patrollers. Each runs after its enemy's move, so it sees this frame's bump.
 #include "effects/effects.h"
-#include "effects/shots.h"
 #include "enemies/enemies.h"
 #include "enemies/enemy_parts.h"
+#include "floors/directions.h"
 #include "frame/game.h"
 #include "sound/sound.h"
 
@@ -34,7 +34,7 @@ void Shuttle(Game& g, EnemyRecord& e) {
         e.counterA = (e.counterA + 1) % 15;
         if (e.counterA == 0) e.state = kEnemyMoving;
     } else if (e.bumped) {
-        if (e.dir >= kUp && e.dir <= kRight) e.dir = kReverse[e.dir];
+        if (IsDirection(e.dir)) e.dir = kReverse[e.dir];
         e.state = kEnemyStanding;
         e.counterA = 0;
     }
@@ -50,7 +50,7 @@ void Crawler(Game& g, EnemyRecord& e) {
         return;
     }
     if (e.state != kEnemyMoving) return;
-    if (e.bumped && e.dir >= kUp && e.dir <= kRight) e.dir = kClockwise[e.dir];
+    if (e.bumped && IsDirection(e.dir)) e.dir = kClockwise[e.dir];
     Animate(e, 6, 4);
     e.graphic = SheetCell(g, e, e.frame);
 }

@@ -42,7 +42,7 @@ struct EnemyRecord {
     uint8_t behaviour = 0;     // EnemyBehaviour; a fire's changes as it burns out and re-ignites
     uint8_t sheet = 0;         // enemy sheet its pictures come from
     int32_t active = 0;        // set to 0 to remove it at the end of its update
-    int32_t x = -9999, y = 0;  // pixel centre
+    int32_t x = kOffBoard, y = 0;  // pixel centre
     int32_t x100 = 0, y100 = 0;
     int32_t dx = 0, dy = 0;    // hundredths of a pixel per frame
     int32_t dir = 0;           // Direction: 0 up, 1 down, 2 left, 3 right

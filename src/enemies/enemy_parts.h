@@ -37,7 +37,7 @@ inline void SetEnemyBox(G& g, int i) {
 }
 // Strict overlap of an enemy's box with a rectangle.
 inline bool BoxOverlaps(const EnemyBox& b, int top, int bottom, int left, int right) {
-    return b.top < bottom && b.bottom > top && b.left < right && b.right > left;
+    return (b.top < bottom) & (b.bottom > top) & (b.left < right) & (b.right > left);
 }
 // anim counter modulo period; the frame advances modulo frames each time it wraps.
 inline void Animate(EnemyRecord& e, int period, int frames) {

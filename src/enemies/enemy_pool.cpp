@@ -55,11 +55,11 @@ void SpawnEnemy(Game& g, int col, int row, int kind, int dir) {
     EnemyRecord& e = p.records[n];
     e = EnemyRecord{};
     e.active = 1;
-    e.x = 16 * col;
-    e.y = 16 * row + 8;
+    e.x = RestX(col);
+    e.y = RestY(row);
     e.x100 = 100 * e.x;
     e.y100 = 100 * e.y;
-    e.iceX = e.iceY = e.xBeforePush = e.yBeforePush = -9999;
+    e.iceX = e.iceY = e.xBeforePush = e.yBeforePush = kOffBoard;
     e.col = col;
     e.row = row;
 

@@ -1,11 +1,13 @@
 // One play frame of every enemy: a shot's hit, the movement state, the move against the grid,
 // the behaviour, gravity and warps, the cells it touches, contact with the player, removal.
+#include <cassert>
 #include <initializer_list>
 
 #include "effects/effects.h"
-#include "effects/shots.h"
 #include "enemies/enemies.h"
 #include "enemies/enemy_parts.h"
+#include "floors/directions.h"
+#include "floors/motion.h"
 #include "frame/game.h"
 #include "play/player.h"
 #include "sound/sound.h"
@@ -14,23 +16,9 @@ namespace {
 
 int Toward(int from, int to) { return from < to ? 100 : from > to ? -100 : 0; }
 
-// Falling speed by the frames already spent falling.
-int FallSpeed(int frames) { return frames < 4 ? 50 : frames < 9 ? 100 : frames < 13 ? 150 : 300; }
-
-int Mod16(int v) { return v % 16; }   // remainder with the sign of v
-
-// Falling past open space, the speed lines the body up with the cell rows.
-int AlignFall(const Game& g, const EnemyBox& b, int y, int dy) {
-    if (BlocksBodyAt(g, b.left, b.bottom) || BlocksBodyAt(g, b.right, b.bottom)) return dy;
-    const int r = Mod16(y);
-    if (r == 1 || r == 5) return 400;
-    if (r == 3) return 200;
-    return dy;
-}
-
-void DropFractions(EnemyRecord& e) {
-    e.x100 = 100 * (e.x100 / 100);
-    e.y100 = 100 * (e.y100 / 100);
+// Falling, with the speed kept to the rows that meet a cell's top.
+int FallingSpeed(const Game& g, const EnemyRecord& e, const EnemyBox& b) {
+    return AlignFall(g, b.left, b.right, b.bottom, e.y, FallSpeed(e.counterA));
 }
 
 bool Burning(const EnemyRecord& e) { return e.behaviour == kFire || e.behaviour == kFlame; }
@@ -51,11 +39,11 @@ void CountIce(EnemyRecord& e) {
 
 // Step 1: a shot's hit freezes a freezable enemy, or restarts the ice of a frozen one.
 void Freeze(Game& g, EnemyRecord& e) {
-    if (e.iceImmune || !e.hit) return;
+    if (!e.hit || e.iceImmune) return;
     if (e.iceTimer == 0) {
-        e.iceX = 16 * ColumnOf(e.x);
-        e.iceY = 16 * RowOf(e.y) + 8;
-        DropFractions(e);
+        e.iceX = RestX(ColumnOf(e.x));
+        e.iceY = RestY(RowOf(e.y));
+        DropFractions(e.x100, e.y100);
         if (e.state == kEnemyFalling) {
             e.state = kEnemyFrozenFalling;
         } else {
@@ -80,7 +68,7 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
     switch (e.state) {
         case kEnemyStanding:
             e.dx = e.dy = 0;
-            DropFractions(e);
+            DropFractions(e.x100, e.y100);
             break;
         case kEnemyMoving: {
             static constexpr int kStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
@@ -95,7 +83,7 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
         }
         case kEnemyFalling:
             e.dx = 0;
-            e.dy = AlignFall(g, b, e.y, FallSpeed(e.counterA));
+            e.dy = FallingSpeed(g, e, b);
             ++e.counterA;
             break;
         case kEnemyFiring:
@@ -121,7 +109,7 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
             break;
         case kEnemyFrozenFalling:
             e.dx = Toward(e.x, e.iceX);
-            e.dy = AlignFall(g, b, e.y, FallSpeed(e.counterA));
+            e.dy = FallingSpeed(g, e, b);
             ++e.counterA;
             CountIce(e);
             MeltTest(g, e);
@@ -137,12 +125,12 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
             if (e.counterA == 0) {   // out at the warp exit, fractions kept
                 e.x = g.floor.warpExitX;
                 e.y = g.floor.warpExitY;
-                e.x100 = 100 * e.x + e.x100 % 100;
-                e.y100 = 100 * e.y + e.y100 % 100;
+                e.x100 = KeepFraction(e.x, e.x100);
+                e.y100 = KeepFraction(e.y, e.y100);
                 if (!e.iceImmune && e.iceTimer != 0) {
                     ReleaseIce(g, e);
-                    e.iceX = 16 * ColumnOf(e.x);
-                    e.iceY = 16 * RowOf(e.y) + 8;
+                    e.iceX = RestX(ColumnOf(e.x));
+                    e.iceY = RestY(RowOf(e.y));
                     if (e.floating) {
                         e.state = kEnemyFrozen;
                         HoldIce(g, e);
@@ -161,43 +149,52 @@ void StateStep(Game& g, EnemyRecord& e, const EnemyBox& b) {
     }
 }
 
-// Step 3: the move, against the grid unless the enemy is a projectile.
-void Move(Game& g, int i) {
+// Step 3: the move, against the grid unless the enemy is a projectile. The box follows the
+// new position. Returns the cells the moved box covers (for a projectile, those before the move).
+CellSpan Move(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
-    const EnemyBox& b = g.enemies.boxes[i];
-    e.topRow = RowOf(e.y - b.up);
-    e.bottomRow = RowOf(e.y + b.down);
-    e.leftCol = ColumnOf(e.x - b.halfWidth);
-    e.rightCol = ColumnOf(e.x + b.halfWidth);
+    EnemyBox& b = g.enemies.boxes[i];
+    const BodyExtent extent{b.halfWidth, b.up, b.down};
+    CellSpan span;
     if (e.behaviour == kFireball || e.behaviour == kBolt) {
+        span = SpanOf(e.x, e.y, extent);
+        e.topRow = span.top;
+        e.bottomRow = span.bottom;
+        e.leftCol = span.left;
+        e.rightCol = span.right;
         e.x100 += e.dx;
         e.y100 += e.dy;
         e.x = e.x100 / 100;
         e.y = e.y100 / 100;
-        return;
+    } else {
+        const GridMove m = MoveAgainstGrid(g, e.floating ? kPushVertical : kPushVerticalLadderTops, extent, e.x, e.y,
+                                           e.x100, e.y100, e.dx, e.dy);
+        e.topRow = m.old.top;
+        e.bottomRow = m.old.bottom;
+        e.leftCol = m.old.left;
+        e.rightCol = m.old.right;
+        e.xBeforePush = m.xBeforePush;
+        e.yBeforePush = m.yBeforePush;
+        e.x = m.x;
+        e.y = m.y;
+        e.x100 = m.x100;
+        e.y100 = m.y100;
+        e.bumped = m.x != m.xBeforePush || m.y != m.yBeforePush ? 1 : 0;
+        span = m.after;
     }
-    e.y100 += e.dy;
-    e.y = e.y100 / 100;
-    e.yBeforePush = e.y;
-    PushOut(g, e.floating ? kPushVertical : kPushVerticalLadderTops, b.halfWidth, b.up, b.down, e.topRow,
-            e.bottomRow, e.leftCol, e.rightCol, e.x, e.y, e.state);
-    e.topRow = RowOf(e.y - b.up);
-    e.bottomRow = RowOf(e.y + b.down);
-    e.x100 += e.dx;
-    e.x = e.x100 / 100;
-    e.xBeforePush = e.x;
-    PushOut(g, kPushHorizontal, b.halfWidth, b.up, b.down, e.topRow, e.bottomRow, e.leftCol, e.rightCol, e.x, e.y,
-            e.state);
-    e.x100 = 100 * e.x + e.x100 % 100;
-    e.y100 = 100 * e.y + e.y100 % 100;
-    e.bumped = e.x != e.xBeforePush || e.y != e.yBeforePush ? 1 : 0;
+    b.top = e.y - b.up;
+    b.bottom = e.y + b.down;
+    b.left = e.x - b.halfWidth;
+    b.right = e.x + b.halfWidth;
+    return span;
 }
 
 // Step 4: what a fireball or a bolt does to the cell it flies through.
 void ProjectileCell(Game& g, EnemyRecord& e) {
+    if (e.behaviour != kFireball && e.behaviour != kBolt) return;
     CellRecord* c = CellAt(g, e.x, e.y);
     if (!c) return;   // off the grid: removed at the border below
-    const bool passes = !c->blocksShot || c->kind == kKindGateUp + e.dir;
+    const bool passes = !c->blocksShot || GateLetsThrough(c->kind, e.dir);
     if (e.behaviour == kFireball) {
         if (!passes && c->blocksBody && c->kind == kKindIceToggle) {
             e.active = 0;
@@ -205,7 +202,7 @@ void ProjectileCell(Game& g, EnemyRecord& e) {
         } else {
             c->overlapped = 1;
         }
-    } else if (e.behaviour == kBolt) {
+    } else {
         if (passes) {
             c->overlapped = 1;
         } else {
@@ -220,34 +217,73 @@ void Mark(Game& g, int x, int y, int32_t CellRecord::*flag) {
     if (CellRecord* c = CellAt(g, x, y)) c->*flag = 1;
 }
 
-bool Supports(const Game& g, int x, int y) {
-    const int kind = KindAt(g, x, y);
-    return (BlocksBodyAt(g, x, y) && kind != kKindGateDown) || kind == kKindLadder || FrozenEnemyAt(g, x, y);
+// The record of cell (col, row), or nullptr outside the grid, where the border wall reads.
+CellRecord* CellOf(Game& g, int col, int row) {
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(kColumns) ||
+        static_cast<unsigned>(row) >= static_cast<unsigned>(kRows))
+        return nullptr;
+    return &g.floor.cells[CellIndex(col, row)];
+}
+
+int KindOf(const CellRecord* c) { return c ? c->kind : static_cast<int>(kKindWall); }
+
+// Whether a body can stand on the cell: a wall (not a gate opening downward), a ladder or ice.
+bool Supports(const CellRecord* c) {
+    if (!c) return true;   // the border wall
+    return (c->blocksBody && !GateLetsThrough(c->kind, kDown)) || c->kind == kKindLadder || c->frozenEnemy;
+}
+
+// Whether a falling body comes to rest on the cell: as Supports, but for ladders.
+bool Solid(const CellRecord* c) {
+    if (!c) return true;
+    return (c->blocksBody && !GateLetsThrough(c->kind, kDown)) || c->frozenEnemy;
 }
 
 bool Grounded(const EnemyRecord& e) {
-    return !e.floating && (e.state == kEnemyStanding || e.state == kEnemyMoving || e.state == kEnemyFrozen);
+    constexpr uint32_t kGroundedStates = 1u << kEnemyStanding | 1u << kEnemyMoving | 1u << kEnemyFrozen;
+    const uint32_t state = static_cast<uint32_t>(e.state);
+    return !e.floating && state < 32 && (kGroundedStates >> state & 1u);
+}
+
+// The cells a non-projectile's box touches: its four corners and the two cells under its foot.
+struct BoxCells {
+    int leftCol, rightCol, topRow, bottomRow, belowRow;
+    CellRecord* underLeft;
+    CellRecord* underRight;
+};
+
+BoxCells CellsOf(Game& g, const EnemyBox& b, const CellSpan& span) {
+    BoxCells c;
+    c.leftCol = span.left;
+    c.rightCol = span.right;
+    c.topRow = span.top;
+    c.bottomRow = span.bottom;
+    c.belowRow = RowOf(b.bottom + 1);
+    c.underLeft = CellOf(g, c.leftCol, c.belowRow);
+    c.underRight = CellOf(g, c.rightCol, c.belowRow);
+    return c;
 }
 
 // Whether a falling enemy comes to rest this frame.
-bool Lands(const Game& g, const EnemyBox& b) {
-    const int below = b.bottom + 1;
-    if (KindAt(g, b.left, below) == kKindLadder || KindAt(g, b.right, below) == kKindLadder)
-        return KindAt(g, b.left, b.bottom) != kKindLadder && KindAt(g, b.right, b.bottom) != kKindLadder;
-    const auto solid = [&](int x) {
-        return (BlocksBodyAt(g, x, below) && KindAt(g, x, below) != kKindGateDown) || FrozenEnemyAt(g, x, below);
-    };
-    if (solid(b.left) || solid(b.right)) return RowOf(below) != RowOf(b.bottom);
+bool Lands(Game& g, const BoxCells& c) {
+    if (KindOf(c.underLeft) == kKindLadder || KindOf(c.underRight) == kKindLadder)
+        return KindOf(CellOf(g, c.leftCol, c.bottomRow)) != kKindLadder &&
+               KindOf(CellOf(g, c.rightCol, c.bottomRow)) != kKindLadder;
+    if (Solid(c.underLeft) || Solid(c.underRight)) return c.belowRow != c.bottomRow;
     return false;
 }
 
-// Step 5: gravity, warps and the cells the enemy touches.
-void Surroundings(Game& g, int i) {
+void MarkCell(CellRecord* c, int32_t CellRecord::*flag) {
+    if (c) c->*flag = 1;
+}
+
+// Step 5: gravity, warps and the cells the enemy touches; `span` is the box's from the move
+// (nothing after the move shifts the enemy).
+void Surroundings(Game& g, int i, const CellSpan& span) {
     EnemyRecord& e = g.enemies.records[i];
-    const EnemyBox& b = g.enemies.boxes[i];
     if (!e.active || e.behaviour >= kFireball || e.state == kEnemyWarping) return;
-    const int below = b.bottom + 1;
-    if (Grounded(e) && !Supports(g, b.left, below) && !Supports(g, b.right, below)) {
+    const BoxCells c = CellsOf(g, g.enemies.boxes[i], span);
+    if (Grounded(e) && !Supports(c.underLeft) && !Supports(c.underRight)) {
         if (e.state == kEnemyFrozen) {
             e.state = kEnemyFrozenFalling;
             ReleaseIce(g, e);
@@ -256,10 +292,10 @@ void Surroundings(Game& g, int i) {
         }
         e.counterA = 0;
     }
-    if (!e.floating && (e.state == kEnemyFalling || e.state == kEnemyFrozenFalling) && Lands(g, b)) {
+    if (!e.floating && (e.state == kEnemyFalling || e.state == kEnemyFrozenFalling) && Lands(g, c)) {
         if (e.state == kEnemyFrozenFalling) {
             e.state = kEnemyFrozen;
-            e.iceY = 16 * RowOf(e.y) + 8;
+            e.iceY = RestY(RowOf(e.y));
             HoldIce(g, e);
         } else {
             e.state = kEnemyStanding;
@@ -273,21 +309,21 @@ void Surroundings(Game& g, int i) {
         e.counterA = e.counterB = e.frame = 0;
         e.state = kEnemyWarping;
     }
-    for (int y : {b.top, b.bottom})
-        for (int x : {b.left, b.right}) Mark(g, x, y, &CellRecord::overlapped);
+    for (int row : {c.topRow, c.bottomRow})
+        for (int col : {c.leftCol, c.rightCol}) MarkCell(CellOf(g, col, row), &CellRecord::overlapped);
     if (Grounded(e)) {
-        Mark(g, b.left, below, &CellRecord::stoodOn);
-        Mark(g, b.right, below, &CellRecord::stoodOn);
+        MarkCell(c.underLeft, &CellRecord::stoodOn);
+        MarkCell(c.underRight, &CellRecord::stoodOn);
     }
 }
 
 // Step 6: frozen enemies and embers are harmless; anything else touching the player catches it.
+// The box is the one the move left: nothing after the move shifts the enemy.
 void Contact(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
-    if (e.iceTimer != 0 || e.behaviour == kEmbers) return;
-    SetEnemyBox(g, i);
     const EnemyPool& p = g.enemies;
     if (!BoxOverlaps(p.boxes[i], p.playerTop, p.playerBottom, p.playerLeft, p.playerRight)) return;
+    if (e.iceTimer != 0 || e.behaviour == kEmbers) return;
     if (e.behaviour == kFireball || e.behaviour == kBolt) {
         SpawnEffect(g, e.x, e.y, 1, e.behaviour == kFireball ? kFxFireballHit : kFxBoltHit);
         e.active = 0;
@@ -300,11 +336,10 @@ bool UpdateEnemy(Game& g, int i) {
     EnemyRecord& e = g.enemies.records[i];
     Freeze(g, e);
     StateStep(g, e, g.enemies.boxes[i]);
-    Move(g, i);
-    SetEnemyBox(g, i);
+    const CellSpan span = Move(g, i);
     if (e.state != kEnemyWarping) RunBehaviour(g, i);
     ProjectileCell(g, e);
-    Surroundings(g, i);
+    Surroundings(g, i, span);
     e.hit = 0;   // a hit counts for the frame it was made in, warping or not
     Contact(g, i);
     e.col = ColumnOf(e.x);
@@ -312,7 +347,7 @@ bool UpdateEnemy(Game& g, int i) {
     if (e.col <= 0 || e.col >= kColumns - 1 || e.row <= 0 || e.row >= kRows - 1) e.active = 0;
     if (e.active) return true;
     ReleaseIce(g, e);
-    e.x = -9999;
+    e.x = kOffBoard;
     return false;
 }
 
@@ -349,5 +384,6 @@ void HitEnemiesWithShot(Game& g, int top, int bottom, int left, int right, int x
 }
 
 void HitOccupant(Game& g, int enemyIndex) {
+    assert(enemyIndex > 0 && enemyIndex < kEnemyRecords);   // a cell's occupant is an enemy record
     if (enemyIndex > 0 && enemyIndex < kEnemyRecords) g.enemies.records[enemyIndex].hit = 1;
 }

@@ -1,5 +1,7 @@
 #include "floors/cells.h"
 
+#include <cassert>
+
 #include "frame/game.h"
 #include "storage/storage.h"
 
@@ -26,6 +28,8 @@ constexpr CellLook kLooks[33] = {
 }  // namespace
 
 void SetCell(Game& g, int code, int col, int row) {
+    assert(col >= 0 && col < kColumns && row >= 0 && row < kRows);
+    assert(code >= 0 && code <= 255);   // a byte of a stored map
     FloorState& f = g.floor;
     CellRecord& c = f.cells[CellIndex(col, row)];
     const ChipGraphics& gfx = g.chips;
@@ -45,8 +49,8 @@ void SetCell(Game& g, int code, int col, int row) {
         case kKindWarpExit:
             if (!f.placed[kPlacedWarpExit]) {
                 f.placed[kPlacedWarpExit] = 1;
-                f.warpExitX = 16 * col;
-                f.warpExitY = 16 * row + 8;
+                f.warpExitX = RestX(col);
+                f.warpExitY = RestY(row);
             } else {
                 c.kind = kKindEmpty;
                 c.chip = gfx.chip[0];

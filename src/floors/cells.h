@@ -13,6 +13,10 @@ constexpr int kColumns = 21;
 constexpr int kRows = 15;
 constexpr int kCells = kColumns * kRows;   // 315
 
+// A body's x far outside the grid: where records that are not on the board (a free shot, an
+// effect or an enemy removed, the player before a floor starts) are kept.
+constexpr int kOffBoard = -9999;
+
 // Stored maps are row by row (byte 21·row + col); the cell table is column by column.
 constexpr int MapIndex(int col, int row) { return kColumns * row + col; }
 constexpr int CellIndex(int col, int row) { return col * kRows + row; }
@@ -91,6 +95,10 @@ void SetCell(Game& g, int code, int col, int row);
 // outside the table. They take the Game (or anything with its `floor`) and read only the floor.
 constexpr int ColumnOf(int x) { return (x + 8) / 16; }   // truncating toward zero
 constexpr int RowOf(int y) { return y / 16; }            // truncating toward zero
+
+// The rest point of cell (col, row): where a body placed in the cell or an ice block sits.
+constexpr int RestX(int col) { return 16 * col; }
+constexpr int RestY(int row) { return 16 * row + 8; }
 
 inline const CellRecord* FloorCellAt(const FloorState& f, int x, int y) {
     const int col = ColumnOf(x), row = RowOf(y);

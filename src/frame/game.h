@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "editor/editor.h"
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 #include "effects/effects.h"
 #include "effects/shots.h"
 #include "enemies/enemies.h"

@@ -3,6 +3,7 @@
 // they were taken, and the records after the tail are free. A removed record becomes the first
 // free one. Taking and walking follow that order, so things are updated and drawn oldest first.
 #pragma once
+#include <cassert>
 #include <cstdint>
 
 template <int N>
@@ -17,7 +18,9 @@ struct PoolList {
 
     // The record that becomes the new tail, or -1 when every record is in use.
     int Take() {
+        assert(tail >= 0 && tail < N);
         const int n = next[tail];
+        assert(n == -1 || (n > 0 && n < N));
         if (n != -1) tail = n;
         return n;
     }
@@ -41,6 +44,7 @@ struct PoolList {
 
     // Removes `current`, whose predecessor in the list is `previous`.
     void Remove(int current, int previous) {
+        assert(current > 0 && current < N && previous >= 0 && previous < N && next[previous] == current);
         if (current == tail) {
             tail = previous;
             return;

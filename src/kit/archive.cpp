@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/bytes.h"
+
 namespace kit {
 
 namespace {
@@ -11,8 +13,6 @@ uint8_t Mask(const std::string& key, uint64_t p) {
     const uint8_t k = key.empty() ? 0x5A : static_cast<uint8_t>(key[p % key.size()]);
     return static_cast<uint8_t>(k ^ static_cast<uint8_t>((p * 2654435761u) >> 24) ^ static_cast<uint8_t>(p));
 }
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 void PutU32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
@@ -41,7 +41,7 @@ bool OpenArchive(std::FILE* file, const std::string& key, Archive& out, std::str
         why = "not a game archive";
         return false;
     }
-    const uint32_t count = U32(header + 8), indexSize = U32(header + 12);
+    const uint32_t count = ReadLe32(header + 8), indexSize = ReadLe32(header + 12);
     if (count > kArchiveMaxFiles || indexSize > out.fileSize - 16) {
         why = "index larger than the archive";
         return false;
@@ -68,8 +68,8 @@ bool OpenArchive(std::FILE* file, const std::string& key, Archive& out, std::str
         ArchiveEntry e;
         e.name.assign(reinterpret_cast<const char*>(index.data() + at), nameLength);
         at += nameLength;
-        e.offset = U32(index.data() + at);
-        e.size = U32(index.data() + at + 4);
+        e.offset = ReadLe32(index.data() + at);
+        e.size = ReadLe32(index.data() + at + 4);
         at += 8;
         if (e.name.find('\0') != std::string::npos ||
             static_cast<uint64_t>(e.offset) + e.size > out.fileSize || e.offset < 16 + indexSize) {

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/bytes.h"
+
 namespace kit {
 namespace {
 
@@ -30,11 +32,6 @@ constexpr int64_t kMaxStreamedFrames = int64_t{Mixer::kRate} * 3600;
 // Source rates the loaders accept; anything outside is a broken header.
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
-
-uint32_t ReadLe32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // ---------------------------------------------------------------------------------------------
 // Reading an Ogg file from bytes in memory.

@@ -1,6 +1,6 @@
 // The name entry: eight characters of the name font for a user floor, chosen on a 12 × 4 grid
 // of fields (45 characters, space, delete, end) in a panel over the editor.
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 #include "frame/game.h"
 #include "kit/kit.h"
 #include "menus/front_end.h"

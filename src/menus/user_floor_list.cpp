@@ -1,8 +1,8 @@
 // The user floor list: the fifteen floors of edit_files with their names and clear marks, in a
 // play mode (start a floor) and an edit mode (open it in the editor).
 #include "editor/editor.h"
-#include "editor/user_floor_file.h"
 #include "floors/floor_start.h"
+#include "floors/user_floor_file.h"
 #include "frame/game.h"
 #include "kit/kit.h"
 #include "menus/front_end.h"

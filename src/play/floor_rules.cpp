@@ -188,7 +188,7 @@ void HandleCaught(Game& g) {
     } else {
         caughtNow = true;
     }
-    if (caughtNow && p.state < kWarping) {   // a warping or removed player cannot be caught
+    if (caughtNow && CanBeCaught(p.state)) {
         p.state = kOutCaught;
         p.anim = p.saved = 0;
         if (p.caught == kCaughtStruck || p.caught == kCaughtBurned) {

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/user_floor_file.h"
 #include "effects/effects.h"
 #include "effects/shots.h"
 #include "enemies/enemies.h"
 #include "floors/cells.h"
 #include "floors/floor_start.h"
 #include "floors/floor_table.h"
+#include "floors/user_floor_file.h"
 #include "frame/game.h"
 #include "play/flow.h"
 #include "play/play_draw.h"

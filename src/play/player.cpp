@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "effects/shots.h"
 #include "floors/cells.h"
+#include "floors/motion.h"
 #include "frame/game.h"
 #include "sound/sound.h"
 
@@ -15,17 +16,12 @@ bool Is(const Game& g, int x, int y, int kind) { return KindAt(g, x, y) == kind;
 bool Blocks(const Game& g, int x, int y) { return BlocksBodyAt(g, x, y) != 0; }
 bool Frozen(const Game& g, int x, int y) { return FrozenEnemyAt(g, x, y) != 0; }
 // Stops feet from above: blocks bodies and is not a gate that lets bodies fall through.
-bool Floor(const Game& g, int x, int y) { return Blocks(g, x, y) && !Is(g, x, y, kKindGateDown); }
+bool Floor(const Game& g, int x, int y) { return StopsFall(g, x, y); }
 // Open below: nothing a foot could stand on.
-bool OpenBelow(const Game& g, int x, int y) { return !Blocks(g, x, y) || Is(g, x, y, kKindGateDown); }
+bool OpenBelow(const Game& g, int x, int y) { return !StopsFall(g, x, y); }
 
 void Strike(Game& g, int x, int y) {
     if (CellRecord* c = CellAt(g, x, y)) c->struck = 1;
-}
-
-void DropFractions(Player& p) {
-    p.x100 = 100 * (p.x100 / 100);
-    p.y100 = 100 * (p.y100 / 100);
 }
 
 void ClearCopies(Player& p) { p.dx = p.dy = p.shoot = p.jump = 0; }
@@ -61,7 +57,7 @@ void Shoot(Game& g, Player& p) {
 bool StepState(Game& g, Player& p) {
     switch (p.state) {
         case kStanding: {
-            DropFractions(p);
+            DropFractions(p.x100, p.y100);
             p.vx = p.vy = 0;
             if (p.dx != 0) {
                 p.vx = kWalkSpeed * p.dx;
@@ -87,7 +83,7 @@ bool StepState(Game& g, Player& p) {
             p.graphic = 5 + p.frame;
             break;
         case kCrouching:
-            DropFractions(p);
+            DropFractions(p.x100, p.y100);
             p.vx = p.vy = 0;
             p.dx = p.dy = p.jump = 0;
             p.anim = (p.anim + 1) % 3;
@@ -115,13 +111,8 @@ bool StepState(Game& g, Player& p) {
             break;
         case kFalling:
             p.vx = kWalkSpeed * p.dx;
-            p.vy = p.anim < 4 ? 50 : p.anim < 9 ? 100 : p.anim < 13 ? 150 : 300;
-            if (p.anim >= 13 && !Blocks(g, p.left, p.bottom) && !Blocks(g, p.right, p.bottom)) {
-                // Keep a fast fall on the pixel rows that let the feet meet a cell's top exactly.
-                const int r = p.y % 16;
-                if (r == 1 || r == 5) p.vy = 400;
-                else if (r == 3) p.vy = 200;
-            }
+            p.vy = FallSpeed(p.anim);
+            if (p.anim >= 13) p.vy = AlignFall(g, p.left, p.right, p.bottom, p.y, p.vy);   // at full speed only
             ++p.anim;
             p.jump = 0;
             p.graphic = 14;
@@ -188,25 +179,22 @@ void SetBox(Player& p) {
 }
 
 void Move(const Game& g, Player& p) {
-    p.oldTop = RowOf(p.y - kPlayerUp);
-    p.oldBottom = RowOf(p.y + kPlayerDown);
-    p.oldLeft = ColumnOf(p.x - kPlayerHalfWidth);
-    p.oldRight = ColumnOf(p.x + kPlayerHalfWidth);
-    p.y100 += p.vy;
-    p.y = p.y100 / 100;
-    PushOut(g, p.verticalMode == 99 ? kPushVerticalLadderTops : kPushVertical, kPlayerHalfWidth, kPlayerUp, kPlayerDown,
-            p.oldTop, p.oldBottom, p.oldLeft, p.oldRight, p.x, p.y, p.state);
-    p.oldTop = RowOf(p.y - kPlayerUp);
-    p.oldBottom = RowOf(p.y + kPlayerDown);
-    p.x100 += p.vx;
-    p.x = p.x100 / 100;
-    PushOut(g, kPushHorizontal, kPlayerHalfWidth, kPlayerUp, kPlayerDown, p.oldTop, p.oldBottom, p.oldLeft,
-            p.oldRight, p.x, p.y, p.state);
-    p.x100 += 100 * (p.x - p.x100 / 100);
-    p.y100 += 100 * (p.y - p.y100 / 100);
-    if (p.verticalMode == 3 && p.state == kBumped) p.anim = 0;
+    const int mode = p.verticalMode == kVerticalFalling ? kPushVerticalLadderTops : kPushVertical;
+    const GridMove m =
+        MoveAgainstGrid(g, mode, {kPlayerHalfWidth, kPlayerUp, kPlayerDown}, p.x, p.y, p.x100, p.y100, p.vx, p.vy);
+    p.x = m.x;
+    p.y = m.y;
+    p.x100 = m.x100;
+    p.y100 = m.y100;
+    p.oldTop = m.old.top;
+    p.oldBottom = m.old.bottom;
+    p.oldLeft = m.old.left;
+    p.oldRight = m.old.right;
+    // Pushed back down while rising: the head hit something.
+    if (mode == kPushVertical && p.state == kRising && p.y > m.yBeforePush) p.state = kBumped;
+    if (p.verticalMode == kVerticalRising && p.state == kBumped) p.anim = 0;
     SetBox(p);
-    p.verticalMode = 0;
+    p.verticalMode = kVerticalFree;
 }
 
 void SetY(Player& p, int y) {
@@ -373,8 +361,8 @@ void ResetPlayer(Game& g) {
 
 void PlacePlayer(Game& g, int col, int row) {
     Player& p = g.player;
-    p.x = 16 * col;
-    p.y = 16 * row + 8;
+    p.x = RestX(col);
+    p.y = RestY(row);
     p.x100 = 100 * p.x;
     p.y100 = 100 * p.y;
     p.mirror = p.x <= 160 ? 1 : 0;
@@ -384,7 +372,7 @@ void PlacePlayer(Game& g, int col, int row) {
 
 void UpdatePlayer(Game& g) {
     Player& p = g.player;
-    if (p.state < kOutCaught) {
+    if (TakesInput(p.state)) {
         const InputState& in = g.input;
         p.dx = in.horizontal;
         p.dy = in.vertical;
@@ -419,58 +407,11 @@ void UpdatePlayer(Game& g) {
             if (p.dx < 0) p.mirror = 0;
             if (p.dx > 0) p.mirror = 1;
         }
-        if (p.state == kRising) p.verticalMode = 3;
+        if (p.state == kRising) p.verticalMode = kVerticalRising;
         if (p.state == kFalling && !Is(g, p.left, p.bottom, kKindLadder) && !Is(g, p.right, p.bottom, kKindLadder))
-            p.verticalMode = 99;
+            p.verticalMode = kVerticalFalling;
     }
     Move(g, p);
     Surroundings(g, p, p.dy);
     Contacts(g, p);
-}
-
-void PushOutOfCells(const Game& g, int mode, int w, int up, int down, int oldTop, int oldBottom, int oldLeft,
-                    int oldRight, int32_t& x, int32_t& y, int32_t& state) {
-    // A corner counts only outside the cell it occupied before the move.
-    const auto counts = [](int px, int py, int oldCol, int oldRow) {
-        return ColumnOf(px) != oldCol || RowOf(py) != oldRow;
-    };
-    if (mode == kPushHorizontal) {
-        const auto left = [&](bool head) {
-            const int px = x - w, py = head ? y - up : y + down;
-            if (BlocksBodyAt(g, px, py) && KindAt(g, px, py) != kKindGateLeft &&
-                counts(px, py, oldLeft, head ? oldTop : oldBottom) && ColumnOf(x - w) != ColumnOf(x + w))
-                x = x - (x - w + 8) % 16 + 16;
-        };
-        const auto right = [&](bool head) {
-            const int px = x + w, py = head ? y - up : y + down;
-            if (BlocksBodyAt(g, px, py) && KindAt(g, px, py) != kKindGateRight &&
-                counts(px, py, oldRight, head ? oldTop : oldBottom) && ColumnOf(x - w) != ColumnOf(x + w))
-                x = x - (x + w + 8) % 16 - 1;
-        };
-        left(true);
-        left(false);
-        right(true);
-        right(false);
-        return;
-    }
-    const int entryY = y;
-    const auto head = [&](int px, int oldCol) {
-        const int py = y - up;
-        if (BlocksBodyAt(g, px, py) && KindAt(g, px, py) != kKindGateUp && counts(px, py, oldCol, oldTop) &&
-            RowOf(y - up) != RowOf(y + down))
-            y = y - (y - up) % 16 + 16;
-    };
-    const auto feet = [&](int px, int oldCol) {
-        const int py = y + down;
-        const int kind = KindAt(g, px, py);
-        const bool stops = (BlocksBodyAt(g, px, py) && kind != kKindGateDown) || FrozenEnemyAt(g, px, py) ||
-                           (mode == kPushVerticalLadderTops && kind == kKindLadder);
-        if (stops && counts(px, py, oldCol, oldBottom) && RowOf(y - up) != RowOf(y + down))
-            y = y - (y + down) % 16 - 1;
-    };
-    head(x - w, oldLeft);
-    feet(x - w, oldLeft);
-    head(x + w, oldRight);
-    feet(x + w, oldRight);
-    if (mode == kPushVertical && state == kRising && y > entryY) state = kBumped;
 }

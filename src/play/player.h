@@ -17,10 +17,18 @@ enum PlayerState : int32_t {
     kShooting = 6, kClimbing = 7, kLadderTop = 8, kWarping = 99, kOutCaught = 900, kOutCleared = 999,
 };
 
+// The states are ordered: below kWarping the player is on its feet (or a ladder) and can be
+// caught; warping it still takes input; from kOutCaught on the floor is over for it.
+constexpr bool CanBeCaught(int state) { return state < kWarping; }
+constexpr bool TakesInput(int state) { return state < kOutCaught; }
+
+// How the vertical step of a move treats ladder tops, set by the state step for the move.
+enum VerticalMode : int32_t { kVerticalFree = 0, kVerticalRising = 3, kVerticalFalling = 99 };
+
 enum CaughtCode : int32_t { kNotCaught = 0, kCaughtReset = 1, kCaughtStruck = 2, kCaughtBurned = 3 };
 
 struct Player {
-    int32_t x = -9999, y = 0;
+    int32_t x = kOffBoard, y = 0;
     int32_t x100 = 0, y100 = 0;
     int32_t vx = 0, vy = 0;
     int32_t state = 0;
@@ -32,7 +40,7 @@ struct Player {
     int32_t top = 0, bottom = 0, left = 0, right = 0;
     int32_t oldTop = 0, oldBottom = 0, oldLeft = 0, oldRight = 0;
     int32_t centreCol = 0, centreRow = 0;
-    int32_t verticalMode = 0;   // 3 rising, 99 falling outside ladders
+    int32_t verticalMode = 0;   // VerticalMode: rising, or falling outside ladders (stops on their tops)
     int32_t dx = 0, dy = 0, shoot = 0, jump = 0, reset = 0;   // this frame's input
     int32_t shootHeld = 0, jumpHeld = 0;
     int32_t caught = 0;         // CaughtCode
@@ -41,7 +49,7 @@ struct Player {
 // The body hopping off the screen after the player was caught.
 struct CaughtPlayer {
     int32_t active = 0;
-    int32_t x = -9999, y = 0, x100 = 0, y100 = 0;
+    int32_t x = kOffBoard, y = 0, x100 = 0, y100 = 0;
     int32_t vx = 0, vy = 0;
     int32_t mirror = 0;
     int32_t counter = 0;
@@ -53,19 +61,3 @@ struct CaughtPlayer {
 void ResetPlayer(Game& g);
 void PlacePlayer(Game& g, int col, int row);
 void UpdatePlayer(Game& g);
-
-enum PushMode { kPushHorizontal = 0, kPushVertical = 1, kPushVerticalLadderTops = 2 };
-
-// Pushes a body out of the cells that block it, shared by the player and the enemies. A corner
-// is never pushed out of the cell it already overlapped before the move (old rows and columns),
-// so a box whose four corners stay in their cells has nothing to do: most frames of most movers
-// end in the inline test.
-void PushOutOfCells(const Game& g, int mode, int halfWidth, int up, int down, int oldTop, int oldBottom, int oldLeft,
-                    int oldRight, int32_t& x, int32_t& y, int32_t& state);
-inline void PushOut(const Game& g, int mode, int halfWidth, int up, int down, int oldTop, int oldBottom, int oldLeft,
-                    int oldRight, int32_t& x, int32_t& y, int32_t& state) {
-    if (ColumnOf(x - halfWidth) == oldLeft && ColumnOf(x + halfWidth) == oldRight && RowOf(y - up) == oldTop &&
-        RowOf(y + down) == oldBottom)
-        return;
-    PushOutOfCells(g, mode, halfWidth, up, down, oldTop, oldBottom, oldLeft, oldRight, x, y, state);
-}

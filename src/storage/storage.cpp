@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/game.h"
+#include "kit/bytes.h"
 #include "kit/kit.h"
 #include "sound/sound.h"
 
@@ -15,14 +16,8 @@ constexpr const char* kScreenFile = "save_files/screen.dat";
 constexpr const char* kConfigFile = "save_files/config.dat";
 constexpr const char* kProgressFile = "save_files/save.dat";
 
-void Put(uint8_t* at, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t Get(const uint8_t* at) {
-    return static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
-}
+void Put(uint8_t* at, int32_t v) { kit::WriteLeInt32(at, v); }
+int32_t Get(const uint8_t* at) { return kit::ReadLeInt32(at); }
 
 bool SingleButton(int32_t mask) {
     return mask >= 0x10 && mask <= 0x8000 && (mask & (mask - 1)) == 0;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "editor/user_floor_file.h"
-#include "editor/user_floor_text.h"
 #include "editor_fixture.h"
+#include "floors/user_floor_file.h"
+#include "floors/user_floor_text.h"
 #include "sound/sound.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/user_floor_file.h"
 #include "editor_fixture.h"
+#include "floors/user_floor_file.h"
 #include "kit/headless/headless.h"
 #include "storage/storage.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/user_floor_file.h"
 #include "editor_fixture.h"
+#include "floors/user_floor_file.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // User floor files: exact bytes, the clear count, bad files, text maps, and a user floor played.
-#include "editor/user_floor_file.h"
-#include "editor/user_floor_text.h"
 #include "floors/floor_table.h"
+#include "floors/user_floor_file.h"
+#include "floors/user_floor_text.h"
 #include "map_builder.h"
 #include "play_test.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "editor/user_floor_file.h"
 #include "floors/floor_table.h"
+#include "floors/user_floor_file.h"
 #include "kit/kit.h"
 #include "storage/storage.h"
 

@@ -15,9 +15,9 @@
 #include <functional>
 #include <regex>
 
-#include "editor/user_floor_file.h"
 #include "app/main_loop.h"
 #include "bytes.h"
+#include "floors/user_floor_file.h"
 #include "headless_test.h"
 #include "input/input.h"
 #include "input/replay.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <random>
 
-#include "editor/user_floor_file.h"
-#include "editor/user_floor_text.h"
 #include "floors/floor_start.h"
 #include "floors/legend.h"
+#include "floors/user_floor_file.h"
+#include "floors/user_floor_text.h"
 #include "input/replay.h"
 #include "kit/archive.h"
 #include "kit/mixer.h"

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/user_floor_file.h"
 #include "app/main_loop.h"
+#include "floors/user_floor_file.h"
 #include "headless_test.h"
 #include "kit/kit.h"
 #include "storage/storage.h"

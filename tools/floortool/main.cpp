@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "driver.h"
-#include "editor/user_floor_file.h"
-#include "editor/user_floor_text.h"
 #include "floors/floor_check.h"
 #include "floors/legend.h"
+#include "floors/user_floor_file.h"
+#include "floors/user_floor_text.h"
 #include "house.h"
 #include "kit/headless/headless.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 
 // A valid record from a text map; lines missing give a blank name and zeros. False with a message.
 bool RecordOfText(const std::string& text, UserFloorRecord& r, std::string& error);

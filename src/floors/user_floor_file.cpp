@@ -1,4 +1,4 @@
-#include "editor/user_floor_file.h"
+#include "floors/user_floor_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,20 +6,15 @@
 #include <cstring>
 
 #include "frame/game.h"
+#include "kit/bytes.h"
 #include "kit/kit.h"
 
 namespace {
 
 constexpr int32_t kDefaultName[kNameLength] = {13, 0, 13, 0, 18, 7, 8, 45};   // "NANASHI "
 
-void Put(uint8_t* at, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t Get(const uint8_t* at) {
-    return static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
-}
+void Put(uint8_t* at, int32_t v) { kit::WriteLeInt32(at, v); }
+int32_t Get(const uint8_t* at) { return kit::ReadLeInt32(at); }
 
 }  // namespace
 

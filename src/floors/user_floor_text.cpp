@@ -1,4 +1,4 @@
-#include "editor/user_floor_text.h"
+#include "floors/user_floor_text.h"
 
 #include <algorithm>
 #include <array>
