@@ -60,7 +60,7 @@ void Change(T& v, int how, int step) {
         int32_t first;
         std::memcpy(&first, &v, sizeof first);
         first = how == 1 ? first ^ 1 : first ^ 2;
-        std::memcpy(&v, &first, sizeof first);
+        std::memcpy(static_cast<void*>(&v), &first, sizeof first);   // the record is trivially copyable
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(StateKeyTest, FollowingFieldsAreWhatTheKeyMakesThem) {
     }
     for (const auto& [name, where] : loose) ADD_FAILURE() << name << " differs where its record's key does not: " << where;
     ForEachField([&](const KeyField& f, auto) {
-        if (f.use == KeyUse::kFollows) EXPECT_TRUE(seen.count(f.name)) << f.name << " was never met in play";
+        if (f.use == KeyUse::kFollows) { EXPECT_TRUE(seen.count(f.name)) << f.name << " was never met in play"; }
     });
 }
 
@@ -295,7 +295,7 @@ TEST_F(StateKeyTest, FieldsRewrittenEveryFrameCannotChangeTheFuture) {
         });
     for (const auto& [name, where] : differs) ADD_FAILURE() << name << " changes the future: " << where;
     ForEachField([&](const KeyField& f, auto) {
-        if (f.use == KeyUse::kUnread) EXPECT_TRUE(tried.count(f.name)) << f.name << " was never met in play";
+        if (f.use == KeyUse::kUnread) { EXPECT_TRUE(tried.count(f.name)) << f.name << " was never met in play"; }
     });
 }
 
@@ -325,6 +325,6 @@ TEST_F(StateKeyTest, FixedFieldsKeepTheirValueThroughPlay) {
     }
     for (const auto& [name, where] : moved) ADD_FAILURE() << name << " changed in play: " << where;
     ForEachField([&](const KeyField& f, auto) {
-        if (f.use == KeyUse::kFixed) EXPECT_TRUE(seen.count(f.name)) << f.name << " was never met in play";
+        if (f.use == KeyUse::kFixed) { EXPECT_TRUE(seen.count(f.name)) << f.name << " was never met in play"; }
     });
 }
