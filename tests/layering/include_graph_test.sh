@@ -10,8 +10,8 @@ failures=0
 tree() {
   local dir="$work/$1"; shift
   mkdir -p "$dir"
-  for spec in "$@"; do
-    local file=${spec%%=*} includes=${spec#*=}
+  for entry in "$@"; do
+    local file=${entry%%=*} includes=${entry#*=}
     mkdir -p "$dir/$(dirname "$file")"
     : > "$dir/$file"
     IFS=, read -ra list <<< "$includes"
